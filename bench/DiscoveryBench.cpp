@@ -16,10 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "discovery/RuntimeLayout.h"
-#include "launcher/Launcher.h"
-#include "platform/SystemOs.h"
-#include "vm/VmOptions.h"
+#include "launcher/Launch.h"
+#include "launcher/SystemOs.h"
+#include "support/RuntimeLayout.h"
 
 namespace {
 
@@ -54,9 +53,9 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         bool ok;
         {
-            launcher::Launcher run(*os, layout);
-            ok = run.Init() && launcher::ReadOptionSettings(run);
-            jvm = run.jvmPath;
+            launcher::Launch run(*os, layout);
+            ok = run.Init() && run.PrepareVm();
+            jvm = run.JvmPath();
         }
         const auto end = std::chrono::steady_clock::now();
         if (!ok) {

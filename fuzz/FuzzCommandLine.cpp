@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "launcher/CommandLine.h"
+#include "support/CommandLine.h"
 
 using fuzz::Quoted;
 using launcher::ArgumentsFromCommandLine;

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "platform/ExpandText.h"
+#include "support/ExpandText.h"
 
 using fuzz::Quoted;
 using launcher::ExpandReferences;

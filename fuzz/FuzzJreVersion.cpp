@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "discovery/JreVersion.h"
+#include "settings/JreVersion.h"
 
 using fuzz::Quoted;
 using launcher::Compare;

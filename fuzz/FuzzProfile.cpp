@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "launcher/ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 using fuzz::Quoted;
 using launcher::ProfileValue;

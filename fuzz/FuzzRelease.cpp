@@ -4,8 +4,8 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "discovery/InstalledRuntimes.h"
-#include "discovery/JreVersion.h"
+#include "discovery/Release.h"
+#include "settings/JreVersion.h"
 
 using fuzz::Quoted;
 using launcher::ReleaseVersion;

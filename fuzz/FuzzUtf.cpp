@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "launcher/Utf.h"
+#include "support/Text.h"
 
 using fuzz::Quoted;
 using launcher::Utf16ToUtf8;

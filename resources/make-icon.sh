@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Draws the launcher's application icon (a steaming coffee cup) and writes resources/launcher.ico with 48, 32 and 16 pixel images.
+# Applications put their own icon in with the brand tool; this one only has to look right, and stay small.
 #   resources/make-icon.sh            rewrite launcher.ico beside this script
 #   CONVERT=/usr/bin/convert resources/make-icon.sh   choose the ImageMagick binary
 set -euo pipefail
@@ -23,8 +24,25 @@ trap 'rm -rf "$work"' EXIT
   "$work/master.png"
 
 for size in 48 32 16; do
-  "$convert" "$work/master.png" -filter Lanczos -resize "${size}x${size}" -unsharp 0x0.6 -define png:color-type=6 "$work/icon-$size.png"
+  "$convert" "$work/master.png" -filter Lanczos -resize "${size}x${size}" -unsharp 0x0.6 -strip -depth 8 \
+    -define png:color-type=6 -define png:compression-level=9 "$work/icon-$size.png"
 done
-# ICO entries stay uncompressed 32-bit bitmaps with alpha, the form every
-# Windows version and windres read.
-"$convert" "$work/icon-48.png" "$work/icon-32.png" "$work/icon-16.png" -depth 8 "$here/launcher.ico"
+# The 32 and 16 pixel entries are uncompressed 32-bit bitmaps with alpha; the
+# 48 pixel one is stored as PNG (read by Windows since Vista), a third of its
+# bitmap's size.
+"$convert" "$work/icon-32.png" "$work/icon-16.png" -depth 8 "$work/small.ico"
+python3 - "$work/small.ico" "$work/icon-48.png" "$here/launcher.ico" <<'PY'
+import struct, sys
+small, png, out = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3]
+count = struct.unpack_from("<H", small, 4)[0]
+entries = [(48, 48, png)]
+for i in range(count):
+    w, h, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", small, 6 + 16 * i)
+    entries.append((w, h, small[offset:offset + size]))
+offset = 6 + 16 * len(entries)
+header, data = struct.pack("<HHH", 0, 1, len(entries)), b""
+for w, h, image in entries:
+    header += struct.pack("<BBBBHHII", w, h, 0, 0, 1, 32, len(image), offset + len(data))
+    data += image
+open(out, "wb").write(header + data)
+PY

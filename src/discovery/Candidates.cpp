@@ -1,38 +1,55 @@
 // Ordering and choosing among the collected runtimes.
 #include "discovery/Candidates.h"
 
-#include <algorithm>
+#include "support/Sort.h"
 
 namespace launcher {
 
-std::string DescribeCandidate(const JreCandidate& c) {
-    return Format(c.version) + " " + c.home + (c.hasServerVm ? " (server VM)" : "") +
-           (c.preferredKind ? " (favoured kind)" : "");
+namespace {
+
+bool Usable(JreCandidate& c, CandidateCheck check) {
+    if (c.check == JreCandidate::Check::Pending)
+        c.check = check.check(check.context, c) ? JreCandidate::Check::Usable : JreCandidate::Check::Unusable;
+    return c.check == JreCandidate::Check::Usable;
 }
 
-void SortCandidates(std::vector<JreCandidate>& candidates, bool sourceBoth, JvmType jvmType) {
+}  // namespace
+
+std::string DescribeCandidate(const JreCandidate& c) {
+    return Format(c.version) + " " + c.home + (c.hasServerVm ? " (server VM)" : "") +
+           (c.preferredKind ? " (favoured kind)" : "") +
+           (c.check == JreCandidate::Check::Pending ? " (library not looked at)" : "");
+}
+
+void SortCandidates(std::vector<JreCandidate>& candidates, JvmSource source, JvmType jvmType) {
+    const bool byKind = SearchesBoth(source);
     const bool favorServer = jvmType == JvmType::FavorServer;
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const JreCandidate& a, const JreCandidate& b) {
-        if (sourceBoth && a.preferredKind != b.preferredKind) return a.preferredKind;
+    StableSort(candidates, [&](const JreCandidate& a, const JreCandidate& b) {
+        if (byKind && a.preferredKind != b.preferredKind) return a.preferredKind;
         if (favorServer && a.hasServerVm != b.hasServerVm) return a.hasServerVm;
         return Compare(a.version, b.version) > 0;
     });
 }
 
-bool ChooseCandidate(std::vector<JreCandidate>& candidates, const std::vector<std::string>& preferredVersions,
-                     bool sourceBoth, JvmType jvmType, JreCandidate& chosen) {
-    if (candidates.empty()) return false;
-    SortCandidates(candidates, sourceBoth, jvmType);
+const JreCandidate* ChooseCandidate(std::vector<JreCandidate>& candidates,
+                                    const std::vector<std::string>& preferredVersions, JvmSource source,
+                                    JvmType jvmType, CandidateCheck check) {
+    // Whether a runtime has a server VM is known only from its libraries.
+    if (jvmType == JvmType::FavorServer) {
+        std::vector<JreCandidate> usable;
+        for (JreCandidate& c : candidates)
+            if (Usable(c, check)) usable.push_back(std::move(c));
+        candidates.swap(usable);
+    }
+    SortCandidates(candidates, source, jvmType);
     for (const std::string& entry : preferredVersions) {
         const JreVersion preferred = Parse(entry, 0);
-        for (const JreCandidate& c : candidates)
-            if (Matches(c.version, preferred)) {
-                chosen = c;
-                return true;
-            }
+        for (JreCandidate& c : candidates)
+            if (Matches(c.version, preferred) && Usable(c, check)) return &c;
     }
-    chosen = candidates.front();
-    return true;
+    for (JreCandidate& c : candidates)
+        if (Usable(c, check)) return &c;
+    return nullptr;
 }
 
 }  // namespace launcher

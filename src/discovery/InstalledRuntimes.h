@@ -2,22 +2,18 @@
 // counterpart of the registry search on systems without a registry.
 #pragma once
 
-#include <cstddef>
-#include <string>
+#include <vector>
+
+#include "discovery/Candidates.h"
+#include "discovery/JvmLibrary.h"
 
 namespace launcher {
 
-struct Launcher;
-
-// Release files are a few kilobytes; a larger one is not a release file.
-constexpr size_t kReleaseFileLimit = 64 * 1024;
-
-// The JAVA_VERSION of a runtime's `release` file; false when it has none.
-bool ReleaseVersion(const std::string& contents, std::string& version);
-
-// The home of the chosen installed runtime, if any: every folder of the
-// layout's runtimes folder whose release file gives a version is a candidate,
-// a JDK when it has bin/javac, under the same rules as registry candidates.
-bool SearchInstalledRuntimes(Launcher& launcher, std::string& home);
+// Every folder of the layout's runtimes folder whose release file gives a
+// version within the range, each read once: JDKs (a folder with bin/javac)
+// first, then JREs, each in name order, as the registry's JDK key is read
+// before its JRE key. Their libraries are not checked yet.
+std::vector<JreCandidate> CollectInstalledRuntimes(Os& os, const RuntimeLayout& layout,
+                                                   const SearchCriteria& criteria, SearchLog& log);
 
 }  // namespace launcher

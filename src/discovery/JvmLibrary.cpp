@@ -72,19 +72,4 @@ bool HasJavaRuntime(Os& os, const RuntimeLayout& layout, const std::string& home
     return os.PathExists(home + layout.runtimeMarker);
 }
 
-JvmType JvmTypeFromSetting(const std::string& text) {
-    if (text == "server") return JvmType::Server;
-    if (text == "favor_server") return JvmType::FavorServer;
-    return JvmType::Default;
-}
-
-const char* JvmTypeName(JvmType type) {
-    switch (type) {
-    case JvmType::Server: return "server";
-    case JvmType::FavorServer: return "favor_server";
-    case JvmType::Default: break;
-    }
-    return "default";
-}
-
 }  // namespace launcher

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <string>
 
-#include "discovery/RuntimeLayout.h"
-#include "launcher/Trace.h"
-#include "platform/Os.h"
+#include "settings/Settings.h"
+#include "support/Os.h"
+#include "support/RuntimeLayout.h"
+#include "support/Trace.h"
 
 namespace launcher {
 
@@ -34,9 +35,5 @@ std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::str
 
 // Whether `home` holds the runtime's marker library (bin\java.dll).
 bool HasJavaRuntime(Os& os, const RuntimeLayout& layout, const std::string& home);
-
-// "JVM Type" as the settings give it.
-JvmType JvmTypeFromSetting(const std::string& text);
-const char* JvmTypeName(JvmType type);
 
 }  // namespace launcher

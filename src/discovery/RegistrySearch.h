@@ -1,18 +1,15 @@
 // Runtimes registered in the Windows registry: the JavaSoft keys that older
-// runtimes use, and, when those hold none, the keys of current runtimes.
+// runtimes use, and, when those name none, the keys of current runtimes.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "discovery/Candidates.h"
+#include "discovery/JvmLibrary.h"
 
 namespace launcher {
-
-struct Launcher;
-
-constexpr const char* kJdkKey = "Software\\JavaSoft\\Java Development Kit\\";
-constexpr const char* kJreKey = "Software\\JavaSoft\\Java Runtime Environment\\";
 
 // Where a registry source keeps a version's home.
 enum class HomeValue {
@@ -30,22 +27,36 @@ struct RegistrySource {
     HomeValue home;
 };
 
-// The two JavaSoft keys of older runtimes, and those of current ones.
-const std::vector<RegistrySource>& ClassicRegistrySources();
-const std::vector<RegistrySource>& CurrentRegistrySources();
+constexpr const char* kJdkKey = "Software\\JavaSoft\\Java Development Kit\\";
+constexpr const char* kJreKey = "Software\\JavaSoft\\Java Runtime Environment\\";
 
-// The home of the chosen registry candidate, if any. The keys of current
-// runtimes are searched only when the JavaSoft keys give no candidate.
-bool SearchRegistry(Launcher& launcher, std::string& home);
-// Appends the qualifying candidates of one key.
-void CollectCandidates(Launcher& launcher, const RegistrySource& source, std::vector<JreCandidate>& candidates);
-void CollectCandidates(Launcher& launcher, const std::string& keyPath, bool jdkKey,
-                       std::vector<JreCandidate>& candidates);
-// Whether a version sub-key names a home holding a JVM library.
-bool ReadJavaHome(Launcher& launcher, const RegistrySource& source, const std::string& name, std::string& home,
-                  bool& hasServerVm);
-bool ReadJavaHome(Launcher& launcher, const std::string& keyPath, const std::string& name, bool jdkKey,
-                  std::string& home, bool& hasServerVm);
+// The two JavaSoft keys of older runtimes.
+constexpr std::array<RegistrySource, 2> kClassicRegistrySources{{
+    {kJdkKey, true, true, HomeValue::JavaHome},
+    {kJreKey, false, false, HomeValue::JavaHome},
+}};
+
+// Runtimes since Java 9 register under JavaSoft\JDK and JavaSoft\JRE (their
+// home is the runtime: no jre\ folder), and the OpenJDK builds' installers
+// under their vendor's own key. JDKs first, as with the JavaSoft keys.
+constexpr std::array<RegistrySource, 10> kCurrentRegistrySources{{
+    {"Software\\JavaSoft\\JDK\\", true, false, HomeValue::JavaHome},
+    {"Software\\Eclipse Adoptium\\JDK\\", true, false, HomeValue::MsiPath},
+    {"Software\\Eclipse Foundation\\JDK\\", true, false, HomeValue::MsiPath},
+    {"Software\\AdoptOpenJDK\\JDK\\", true, false, HomeValue::MsiPath},
+    {"Software\\Microsoft\\JDK\\", true, false, HomeValue::MsiPath},
+    {"Software\\Azul Systems\\Zulu\\", true, false, HomeValue::InstallationPath},
+    {"Software\\JavaSoft\\JRE\\", false, false, HomeValue::JavaHome},
+    {"Software\\Eclipse Adoptium\\JRE\\", false, false, HomeValue::MsiPath},
+    {"Software\\Eclipse Foundation\\JRE\\", false, false, HomeValue::MsiPath},
+    {"Software\\AdoptOpenJDK\\JRE\\", false, false, HomeValue::MsiPath},
+}};
+
+// Appends the candidates of one key whose version lies in the range and
+// whose home is recorded, in the key's order; their libraries are not
+// checked yet.
+void CollectRegistryCandidates(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
+                               const RegistrySource& source, SearchLog& log, std::vector<JreCandidate>& candidates);
 
 // Registry data as text: up to the first NUL, never beyond the data.
 std::string TextOfValue(const std::string& data);

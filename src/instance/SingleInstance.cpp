@@ -4,29 +4,22 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "launcher/Launcher.h"
-#include "launcher/Settings.h"
 #include "vm/JavaVm.h"
 
 namespace launcher {
 
-bool SetupSingleInstance(Launcher& launcher) {
-    std::string file;
-    if (!ConfigFilePath(launcher, file)) return false;
-    if (ReadSetting(launcher.os, file, kApplicationSection, "Application Type") == "service") return true;
-    if (ReadSetting(launcher.os, file, kApplicationSection, "Single Instance") != "yes") return true;
-    std::string modulePath;
-    if (!ModuleFilePath(launcher, modulePath)) return false;
-    launcher.singleInstance = true;
-    launcher.instanceChannel = launcher.os.OpenInstanceChannel(InstanceObjectName(modulePath),
-                                                               &HandOverDispatcher::Receive, &launcher.handOvers);
-    if (!launcher.instanceChannel) {
-        launcher.singleInstance = false;
-        return true;
+InstanceSetup SetupSingleInstance(Os& os, const InstanceSettings& settings, const std::string& modulePath,
+                                  const std::vector<std::string>& arguments, HandOverDispatcher& dispatcher) {
+    InstanceSetup setup;
+    if (!settings.singleInstance) return setup;
+    setup.channel = os.OpenInstanceChannel(InstanceObjectName(modulePath), &HandOverDispatcher::Receive, &dispatcher);
+    if (!setup.channel) return setup;
+    if (setup.channel->IsFirst()) {
+        setup.role = InstanceRole::First;
+    } else {
+        setup.role = setup.channel->HandOver(arguments) ? InstanceRole::HandedOver : InstanceRole::HandOverFailed;
     }
-    launcher.isFirstInstance = launcher.instanceChannel->IsFirst();
-    if (launcher.isFirstInstance) return true;
-    return launcher.instanceChannel->HandOver(launcher.arguments);
+    return setup;
 }
 
 void HandOverDispatcher::Receive(void* dispatcher, const std::vector<std::string>& arguments) {
@@ -96,7 +89,7 @@ void HandOverDispatcher::Serve(void* argument) {
         jmethodID secondaryMain =
             mainClass ? env->GetStaticMethodID(mainClass, "secondaryMain", "([Ljava/lang/String;)V") : nullptr;
         if (secondaryMain) {
-            jobjectArray array = NewArgumentArray(env, job->arguments, self.utf8_, self.encoding_);
+            jobjectArray array = NewArgumentArray(env, Arguments{job->arguments, self.utf8_}, self.encoding_);
             if (array) env->CallStaticVoidMethod(mainClass, secondaryMain, array);
         }
         if (env->ExceptionOccurred()) env->ExceptionDescribe();

@@ -4,20 +4,42 @@
 
 #include <jni.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "platform/Threads.h"
+#include "settings/Settings.h"
+#include "support/Os.h"
+#include "support/Threads.h"
 
 namespace launcher {
 
-struct Launcher;
+class HandOverDispatcher;
 
-// Reads "Application Type" and "Single Instance" and, when asked for, opens
-// the instance objects: a first instance starts listening, a later one hands
-// its arguments over. False only when the settings file path cannot be had
-// or a later start's hand-over failed.
-bool SetupSingleInstance(Launcher& launcher);
+enum class InstanceRole {
+    // Runs on its own: no single instance asked for, or its objects could
+    // not be set up.
+    Alone,
+    // The first instance: it runs the application and serves hand-overs.
+    First,
+    // A later start whose arguments the first instance has taken.
+    HandedOver,
+    // A later start whose arguments could not be handed over.
+    HandOverFailed,
+};
+
+struct InstanceSetup {
+    InstanceRole role = InstanceRole::Alone;
+    // Open in a first instance: its listener feeds the dispatcher until the
+    // channel is released.
+    std::unique_ptr<InstanceChannel> channel;
+};
+
+// When the settings ask for a single instance, opens the objects named after
+// the executable's path: a first instance starts listening (hand-overs go
+// to `dispatcher`), a later one hands `arguments` over.
+InstanceSetup SetupSingleInstance(Os& os, const InstanceSettings& settings, const std::string& modulePath,
+                                  const std::vector<std::string>& arguments, HandOverDispatcher& dispatcher);
 
 // Passes hand-overs to secondaryMain, each on a thread of its own attached to
 // the VM. Hand-overs that arrive before the VM exists are held until it does;

@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Launcher.h"
-#include "platform/SystemOs.h"
+#include "launcher/Launch.h"
+#include "launcher/SystemOs.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

@@ -4,37 +4,29 @@
 
 #include <commctrl.h>
 
-#include "launcher/Launcher.h"
-#include "launcher/Messages.h"
-#include "platform/SystemOs.h"
-#include "resources/strings.h"
+#include "launcher/Launch.h"
+#include "launcher/SystemOs.h"
 #include "ui/Window.h"
 
 namespace {
 
 // Thread locale, a first call into the window manager, the common controls
 // the dialog uses, and the window library's module state.
-bool InitializeModule(launcher::Os& os, HINSTANCE instance) {
+void InitializeModule(HINSTANCE instance) {
     SetThreadLocale(GetSystemDefaultLCID());
     DefWindowProcA(nullptr, 0, 0, 0);
     INITCOMMONCONTROLSEX controls;
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_BAR_CLASSES | ICC_COOL_CLASSES;
     InitCommonControlsEx(&controls);
-    const HRESULT result = launcher::ui::InitializeWindowLibrary(instance);
-    if (FAILED(result)) {
-        launcher::ShowFormattedError(os, nullptr, IDS_COM_ERROR, os.LoadText(IDS_MODULE_NOT_INITIALIZED),
-                                     static_cast<int32_t>(result));
-        return false;
-    }
-    return true;
+    launcher::ui::InitializeWindowLibrary(instance);
 }
 
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    InitializeModule(instance);
     std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
-    if (!InitializeModule(*os, instance)) return -1;
     // The seam's destructor releases the window library's classes.
     return launcher::RunLaunch(*os, launcher::NativeLayout());
 }

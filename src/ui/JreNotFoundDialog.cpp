@@ -11,8 +11,8 @@
 namespace launcher {
 namespace ui {
 
-JreNotFoundDialog::JreNotFoundDialog(Os& os, const std::string& messageText, JvmType jvmType)
-    : os_(os), messageText_(messageText), jvmType_(jvmType) {}
+JreNotFoundDialog::JreNotFoundDialog(Os& os, const std::string& messageText, JvmLibraryFinder finder)
+    : os_(os), messageText_(messageText), finder_(finder) {}
 
 INT_PTR JreNotFoundDialog::ShowModal(HWND owner) { return ShowModalDialog(IDD_JRE_NOT_FOUND, owner); }
 
@@ -131,7 +131,7 @@ void JreNotFoundDialog::OnBrowse() {
     if (!chosen) return;
 
     SetDlgItemTextA(window_, IDC_JRE_PATH, path.c_str());
-    const JreChoice choice = ChooseJreFolder(os_, path, jvmType_);
+    const JreChoice choice = ChooseJreFolder(os_, path, finder_);
     jreFolder_ = choice.folder;
     jvmPath_ = choice.jvmPath;
     EnableWindow(GetDlgItem(window_, IDOK), jvmPath_.empty() ? FALSE : TRUE);

@@ -1,11 +1,11 @@
-// Win32 only: the modal JRE Not Found dialog: the requirement text, the download link and a folder browser that accepts only a Java home with a JVM library of the configured type.
+// Win32 only: the modal JRE Not Found dialog: the requirement text, the download link and a folder browser that accepts only a Java home with a JVM library of the wanted type.
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-#include "platform/Os.h"
+#include "support/Os.h"
 #include "ui/HyperLinkLabel.h"
 #include "ui/Window.h"
 
@@ -14,8 +14,8 @@ namespace ui {
 
 class JreNotFoundDialog : public ModalDialog {
 public:
-    // `os` is the system the browsed folder is looked at through.
-    JreNotFoundDialog(Os& os, const std::string& messageText, JvmType jvmType);
+    // `finder` tells which JVM library a browsed folder holds.
+    JreNotFoundDialog(Os& os, const std::string& messageText, JvmLibraryFinder finder);
 
     // 1 after OK, 2 after Cancel, Escape or the close box; any other value
     // means the dialog could not be shown.
@@ -38,7 +38,7 @@ private:
 
     Os& os_;
     std::string messageText_;
-    JvmType jvmType_;
+    JvmLibraryFinder finder_;
     std::string jreFolder_;
     std::string jvmPath_;
     HyperLinkLabel downloadLink_;

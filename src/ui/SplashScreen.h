@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/Os.h"
+#include "support/Os.h"
 #include "ui/Window.h"
 
 namespace launcher {

@@ -4,8 +4,7 @@
 #include <cstdlib>
 #include <limits>
 
-#include "discovery/JvmLibrary.h"
-#include "discovery/RuntimeLayout.h"
+#include "support/Text.h"
 
 namespace launcher {
 namespace ui {
@@ -93,12 +92,9 @@ int64_t CentreAxis(int64_t refLow, int64_t refHigh, int64_t areaLow, int64_t are
 
 // ---------------------------------------------------------------- bitmap
 
-uint32_t U16(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<unsigned char>(s[at])) |
-           static_cast<uint32_t>(static_cast<unsigned char>(s[at + 1])) << 8;
-}
+uint32_t U16(const std::string& s, size_t at) { return LittleEndian(s, at, 2); }
 
-uint32_t U32(const std::string& s, size_t at) { return U16(s, at) | U16(s, at + 2) << 16; }
+uint32_t U32(const std::string& s, size_t at) { return LittleEndian(s, at, 4); }
 
 int32_t I32(const std::string& s, size_t at) {
     const uint32_t u = U32(s, at);
@@ -161,14 +157,20 @@ bool PlanesFromPicture(const char* const* rows, size_t rowCount, CursorPlanes& p
     return true;
 }
 
-const CursorPlanes& HandCursorPlanes() {
-    static const CursorPlanes planes = [] {
-        CursorPlanes p;
-        PlanesFromPicture(kHandPicture, sizeof kHandPicture / sizeof kHandPicture[0], p);
-        return p;
-    }();
+namespace {
+
+CursorPlanes BuildHandPlanes() {
+    CursorPlanes planes;
+    PlanesFromPicture(kHandPicture, sizeof kHandPicture / sizeof kHandPicture[0], planes);
     return planes;
 }
+
+// Built before main, so that no thread ever races to build it.
+const CursorPlanes kHandPlanes = BuildHandPlanes();
+
+}  // namespace
+
+const CursorPlanes& HandCursorPlanes() { return kHandPlanes; }
 
 Rect CentreOnScreen(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height) {
     // C++ integer division truncates toward zero: -101 / 2 is -50.
@@ -273,20 +275,15 @@ bool CheckBitmapFile(const std::string& head, uint64_t fileSize, int32_t& width,
     return true;
 }
 
-JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmType type) {
-    const RuntimeLayout& layout = WindowsLayout();
+JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmLibraryFinder finder) {
     JreChoice choice;
     choice.folder = browsedPath;
-    bool endsInSeparator = false;
-    for (size_t i = 0; i < browsedPath.size(); ++i) {
-        endsInSeparator = browsedPath[i] == layout.separator;
-        if (os.IsLeadByte(static_cast<unsigned char>(browsedPath[i])) && i + 1 < browsedPath.size()) ++i;
-    }
     // An empty path names no folder; looking for "bin\..." relative to the
     // current directory would accept a folder the user never chose.
     if (browsedPath.empty()) return choice;
-    if (!endsInSeparator) choice.folder += layout.separator;
-    choice.jvmPath = LocateJvmLibrary(os, layout, choice.folder, type);
+    const size_t last = FindLastCharacter(os, browsedPath, '\\');
+    if (last != browsedPath.size() - 1) choice.folder += '\\';
+    choice.jvmPath = finder(choice.folder);
     return choice;
 }
 

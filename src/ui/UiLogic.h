@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/Os.h"
+#include "support/Os.h"
 
 namespace launcher {
 namespace ui {
@@ -120,10 +120,11 @@ struct JreChoice {
     std::string jvmPath;
 };
 
-// `browsedPath` is the file-system path the folder browser gave. A trailing
-// byte of a double-byte character is never taken for the backslash. An empty
-// path chooses no library.
-JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmType type);
+// `browsedPath` is the file-system path the folder browser gave; `finder`
+// looks for the library in the folder. A trailing byte of a double-byte
+// character is never taken for the backslash. An empty path chooses no
+// library.
+JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmLibraryFinder finder);
 
 }  // namespace ui
 }  // namespace launcher

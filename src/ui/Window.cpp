@@ -16,19 +16,30 @@ const char kObjectProperty[] = "JavaLauncher.WindowObject";
 struct ModuleState {
     HINSTANCE instance = nullptr;
     std::vector<std::string> classes;
+    // Thread-local slots of the objects being created (see below).
+    DWORD creatingWindowSlot = TLS_OUT_OF_INDEXES;
+    DWORD creatingDialogSlot = TLS_OUT_OF_INDEXES;
 };
 
-ModuleState& State() {
-    static ModuleState state;
-    return state;
-}
+// Set up before main and torn down after it: no thread races to build it.
+ModuleState gState;
+
+ModuleState& State() { return gState; }
 
 // The object whose window the calling thread is creating: windows get
 // messages before CreateWindowExA or DialogBoxParamA return (and before
 // WM_NCCREATE or WM_INITDIALOG), and the first of them binds it. Per thread,
 // since the splash thread creates windows too.
-thread_local CustomWindow* creatingWindow = nullptr;
-thread_local ModalDialog* creatingDialog = nullptr;
+// The system's own slots: the compiler's emulated thread-locals would bring
+// a runtime of their own into the executable.
+template <typename T>
+T* Creating(DWORD slot) {
+    return slot == TLS_OUT_OF_INDEXES ? nullptr : static_cast<T*>(TlsGetValue(slot));
+}
+
+void SetCreating(DWORD slot, void* object) {
+    if (slot != TLS_OUT_OF_INDEXES) TlsSetValue(slot, object);
+}
 
 template <typename T>
 T* BoundObject(HWND window) {
@@ -37,9 +48,11 @@ T* BoundObject(HWND window) {
 
 }  // namespace
 
-HRESULT InitializeWindowLibrary(HINSTANCE instance) {
-    State().instance = instance;
-    return S_OK;
+void InitializeWindowLibrary(HINSTANCE instance) {
+    ModuleState& state = State();
+    state.instance = instance;
+    if (state.creatingWindowSlot == TLS_OUT_OF_INDEXES) state.creatingWindowSlot = TlsAlloc();
+    if (state.creatingDialogSlot == TLS_OUT_OF_INDEXES) state.creatingDialogSlot = TlsAlloc();
 }
 
 void ReleaseWindowLibrary() {
@@ -70,10 +83,10 @@ bool RegisterWindowClass(WNDCLASSEXA windowClass) {
 HWND CustomWindow::CreateNative(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
                                 int width, int height, HWND parent) {
     if (window_) return nullptr;
-    creatingWindow = this;
+    SetCreating(State().creatingWindowSlot, this);
     HWND created =
         CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, ModuleInstance(), nullptr);
-    creatingWindow = nullptr;
+    SetCreating(State().creatingWindowSlot, nullptr);
     return created;
 }
 
@@ -83,9 +96,10 @@ LRESULT CustomWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CALLBACK CustomWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     CustomWindow* object = BoundObject<CustomWindow>(window);
-    if (!object && creatingWindow) {
-        object = creatingWindow;
-        creatingWindow = nullptr;
+    CustomWindow* creating = object ? nullptr : Creating<CustomWindow>(State().creatingWindowSlot);
+    if (creating) {
+        object = creating;
+        SetCreating(State().creatingWindowSlot, nullptr);
         object->window_ = window;
         if (!SetPropA(window, kObjectProperty, static_cast<WindowObject*>(object))) {
             object->window_ = nullptr;
@@ -158,18 +172,19 @@ LRESULT CALLBACK SubclassedWindow::SubclassProcedure(HWND window, UINT message, 
 
 INT_PTR ModalDialog::ShowModalDialog(int templateId, HWND owner) {
     if (window_) return 0;
-    creatingDialog = this;
+    SetCreating(State().creatingDialogSlot, this);
     const INT_PTR result =
         DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(templateId), owner, &ModalDialog::DialogProcedure, 0);
-    creatingDialog = nullptr;
+    SetCreating(State().creatingDialogSlot, nullptr);
     return result;
 }
 
 INT_PTR CALLBACK ModalDialog::DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ModalDialog* object = BoundObject<ModalDialog>(window);
-    if (!object && creatingDialog) {
-        object = creatingDialog;
-        creatingDialog = nullptr;
+    ModalDialog* creating = object ? nullptr : Creating<ModalDialog>(State().creatingDialogSlot);
+    if (creating) {
+        object = creating;
+        SetCreating(State().creatingDialogSlot, nullptr);
         object->window_ = window;
         if (!SetPropA(window, kObjectProperty, static_cast<WindowObject*>(object))) {
             object->window_ = nullptr;

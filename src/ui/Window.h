@@ -12,7 +12,7 @@ namespace ui {
 // registered. Initialise once at start-up; release after the last window of
 // the library is gone (the classes are unregistered then). Without an
 // explicit initialisation the executable's own module is used.
-HRESULT InitializeWindowLibrary(HINSTANCE instance);
+void InitializeWindowLibrary(HINSTANCE instance);
 void ReleaseWindowLibrary();
 HINSTANCE ModuleInstance();
 

@@ -1,10 +1,8 @@
 // The JNI side of the launch: VM creation, stream redirection and main.
 #include "vm/JavaVm.h"
 
-#include "launcher/Launcher.h"
-#include "launcher/Messages.h"
-#include "launcher/Utf.h"
 #include "resources/strings.h"
+#include "support/Text.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -71,18 +69,15 @@ jstring NewJavaStringFromUtf8(JNIEnv* env, const std::string& text) {
     return env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
 }
 
-jobjectArray NewStringArray(JNIEnv* env, const std::vector<std::string>& list, jstring encoding) {
-    return NewArgumentArray(env, list, false, encoding);
-}
-
-jobjectArray NewArgumentArray(JNIEnv* env, const std::vector<std::string>& list, bool utf8, jstring encoding) {
+jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring encoding) {
+    const std::vector<std::string>& list = arguments.list;
     jclass stringClass = env->FindClass("java/lang/String");
     if (!stringClass) return nullptr;
     jobjectArray array = env->NewObjectArray(static_cast<jsize>(list.size()), stringClass, nullptr);
     env->DeleteLocalRef(stringClass);
     if (!array) return nullptr;
     for (size_t i = 0; i < list.size(); ++i) {
-        jstring item = utf8 ? NewJavaStringFromUtf8(env, list[i]) : NewJavaString(env, list[i], encoding);
+        jstring item = arguments.utf8 ? NewJavaStringFromUtf8(env, list[i]) : NewJavaString(env, list[i], encoding);
         if (!item) {
             env->DeleteLocalRef(array);
             return nullptr;
@@ -121,101 +116,82 @@ bool RedirectStream(JNIEnv* env, const std::string& fileName, const char* setter
     return true;
 }
 
-bool LoadJvmLibrary(Launcher& launcher) {
-    Os& os = launcher.os;
-    const RuntimeLayout& layout = launcher.layout;
+Status JavaVm::Load(const std::string& jvmPath) {
     // Current runtimes' jvm.dll needs the C runtime that lies in the home's
     // bin folder, which is neither beside jvm.dll nor on the search path.
-    const std::string dependencies = JvmHomeOf(launcher.jvmPath, layout.separator) + layout.separator + layout.binFolder;
+    const std::string dependencies = JvmHomeOf(jvmPath, layout_.separator) + layout_.separator + layout_.binFolder;
     uint32_t error = 0;
-    LibraryHandle library = os.OpenLibrary(launcher.jvmPath, dependencies, error);
-    if (!library) {
-        ShowFormattedError(os, launcher.ErrorOwner(), IDS_VM_LIBRARY_NOT_LOADED, launcher.jvmPath,
-                           static_cast<int32_t>(error));
-        return false;
-    }
-    launcher.createJavaVM = reinterpret_cast<CreateJavaVMFunction>(os.FindSymbol(library, "JNI_CreateJavaVM", error));
-    launcher.getDefaultJavaVMInitArgs =
-        launcher.createJavaVM ? os.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error) : nullptr;
-    if (!launcher.createJavaVM || !launcher.getDefaultJavaVMInitArgs) {
-        ShowFormattedError(os, launcher.ErrorOwner(), IDS_WINDOWS_EXCEPTION, os.LoadText(IDS_NO_CREATE_JAVA_VM),
-                           static_cast<int32_t>(error));
-        return false;
-    }
-    SetJvmVariables(launcher);
-    return true;
+    LibraryHandle library = os_.OpenLibrary(jvmPath, dependencies, error);
+    if (!library) return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error)));
+    createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
+    // Never called, but a library without it is no JVM library of a kind
+    // this launcher knows.
+    if (!createJavaVM_ || !os_.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error))
+        return Fail(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_CREATE_JAVA_VM, static_cast<int32_t>(error)));
+    return Status();
 }
 
-bool CreateVm(Launcher& launcher) {
-    std::vector<JavaVMOption> options(launcher.vmOptions.size());
+Status JavaVm::Create(const std::vector<std::string>& options, const std::string& outputFile,
+                      const std::string& errorFile) {
+    std::vector<JavaVMOption> vmOptions(options.size());
     for (size_t i = 0; i < options.size(); ++i) {
-        options[i].optionString = const_cast<char*>(launcher.vmOptions[i].c_str());
-        options[i].extraInfo = nullptr;
+        vmOptions[i].optionString = const_cast<char*>(options[i].c_str());
+        vmOptions[i].extraInfo = nullptr;
     }
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_2;
-    args.nOptions = static_cast<jint>(options.size());
-    args.options = options.empty() ? nullptr : options.data();
+    args.nOptions = static_cast<jint>(vmOptions.size());
+    args.options = vmOptions.empty() ? nullptr : vmOptions.data();
     args.ignoreUnrecognized = JNI_FALSE;
     JavaVM* vm = nullptr;
     void* env = nullptr;
-    if (launcher.createJavaVM(&vm, &env, &args) != 0) {
-        ShowFormattedError(launcher.os, launcher.ErrorOwner(), IDS_JNI_EXCEPTION,
-                           launcher.os.LoadText(IDS_VM_NOT_CREATED));
-        return false;
-    }
-    launcher.javaVM = vm;
-    launcher.jniEnv = static_cast<JNIEnv*>(env);
-    launcher.nativeEncoding = NativeEncoding(launcher.jniEnv);
-    if (!launcher.outputFile.empty())
-        RedirectStream(launcher.jniEnv, launcher.outputFile, "setOut", launcher.nativeEncoding);
-    if (!launcher.errorFile.empty())
-        RedirectStream(launcher.jniEnv, launcher.errorFile, "setErr", launcher.nativeEncoding);
-    return true;
+    if (createJavaVM_(&vm, &env, &args) != 0) return Fail(WithTextId(IDS_JNI_EXCEPTION, IDS_VM_NOT_CREATED));
+    vm_ = vm;
+    env_ = static_cast<JNIEnv*>(env);
+    nativeEncoding_ = launcher::NativeEncoding(env_);
+    if (!outputFile.empty()) RedirectStream(env_, outputFile, "setOut", nativeEncoding_);
+    if (!errorFile.empty()) RedirectStream(env_, errorFile, "setErr", nativeEncoding_);
+    return Status();
 }
 
-bool CallMain(Launcher& launcher) {
-    JNIEnv* env = launcher.jniEnv;
-    Os& os = launcher.os;
-    jstring className = NewJavaString(env, launcher.mainClass, launcher.nativeEncoding);
-    if (!className) {
-        ShowFormattedError(os, launcher.ErrorOwner(), IDS_MAIN_CLASS_NOT_LOADED, launcher.mainClass);
-        return false;
-    }
+Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& arguments) {
+    JNIEnv* env = env_;
+    jstring className = NewJavaString(env, mainClassName, nativeEncoding_);
+    if (!className) return Fail(WithText(IDS_MAIN_CLASS_NOT_LOADED, mainClassName));
     const char* utf = env->GetStringUTFChars(className, nullptr);
     if (!utf) {
         DescribePending(env);
-        return false;
+        return Fail();
     }
     jclass mainClass = env->FindClass(utf);
     env->ReleaseStringUTFChars(className, utf);
     env->DeleteLocalRef(className);
     if (!mainClass) {
         DescribePending(env);
-        ShowFormattedError(os, launcher.ErrorOwner(), IDS_MAIN_CLASS_NOT_FOUND, launcher.mainClass);
-        return false;
+        return Fail(WithText(IDS_MAIN_CLASS_NOT_FOUND, mainClassName));
     }
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
     if (!main) {
         if (env->ExceptionOccurred()) {
             env->ExceptionDescribe();
-        } else {
-            ShowError(os, launcher.ErrorOwner(), IDS_NO_MAIN_METHOD);
+            return Fail();
         }
-        return false;
+        return Fail(Plain(IDS_NO_MAIN_METHOD));
     }
-    jobjectArray arguments = NewArgumentArray(env, launcher.arguments, launcher.argumentsUtf8, launcher.nativeEncoding);
-    if (!arguments) {
+    jobjectArray array = NewArgumentArray(env, arguments, nativeEncoding_);
+    if (!array) {
         DescribePending(env);
-        return false;
+        return Fail();
     }
-    env->CallStaticVoidMethod(mainClass, main, arguments);
+    env->CallStaticVoidMethod(mainClass, main, array);
     DescribePending(env);
-    return launcher.javaVM->DetachCurrentThread() == JNI_OK;
+    if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
+    return Status();
 }
 
-void DestroyVm(Launcher& launcher) {
-    if (launcher.javaVM) launcher.javaVM->DestroyJavaVM();
+void JavaVm::Destroy() {
+    if (vm_) vm_->DestroyJavaVM();
+    vm_ = nullptr;
 }
 
 }  // namespace launcher

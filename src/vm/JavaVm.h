@@ -1,4 +1,4 @@
-// Loading the JVM library, creating the VM and running the main class.
+// The Java VM of a launch, from loading its library to its destruction.
 #pragma once
 
 #include <jni.h>
@@ -6,18 +6,61 @@
 #include <string>
 #include <vector>
 
+#include "support/Os.h"
+#include "support/Result.h"
+#include "support/RuntimeLayout.h"
+
 namespace launcher {
 
-struct Launcher;
+// What `main` receives: the arguments, UTF-8 (Windows) or in the system's
+// native encoding.
+struct Arguments {
+    std::vector<std::string> list;
+    bool utf8 = false;
+};
 
-bool LoadJvmLibrary(Launcher& launcher);
-// Creates the VM with vmOptions, then redirects the standard streams.
-bool CreateVm(Launcher& launcher);
-// Runs main on this thread; true when it returned (also by an exception) and
-// the thread detached.
-bool CallMain(Launcher& launcher);
-// DestroyJavaVM: returns when the application's last non-daemon thread ends.
-void DestroyVm(Launcher& launcher);
+// Owns the VM's whole life: load the library, create the VM (and redirect
+// its standard streams), call `main`, destroy. Each step fails with the
+// message to show; the library, once loaded, is never unloaded.
+class JavaVm {
+public:
+    JavaVm(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout) {}
+    JavaVm(const JavaVm&) = delete;
+    JavaVm& operator=(const JavaVm&) = delete;
+
+    // Loads the JVM library with its home's bin folder searched for the
+    // libraries it needs, and finds JNI_CreateJavaVM and
+    // JNI_GetDefaultJavaVMInitArgs (222; 202 with 212).
+    Status Load(const std::string& jvmPath);
+    // Creates the VM with `options` (203 with 213), then replaces System.out
+    // and System.err by the files named, when they are named; a redirection
+    // that fails is printed by Java and changes nothing else.
+    Status Create(const std::vector<std::string>& options, const std::string& outputFile,
+                  const std::string& errorFile);
+    // Runs `mainClass`'s main (slash form) on this thread and detaches it;
+    // fails with 211, 215, 216 or without a message. An exception out of
+    // main is printed and counts as success.
+    Status CallMain(const std::string& mainClass, const Arguments& arguments);
+    // DestroyJavaVM: returns when the application's last non-daemon thread
+    // has ended. Nothing when no VM was created.
+    void Destroy();
+
+    // The VM, for the threads that serve hand-overs; null until created.
+    JavaVM* Vm() const { return vm_; }
+    // The runtime's name for the native encoding (a global reference), or
+    // null when it does not say.
+    jstring NativeEncoding() const { return nativeEncoding_; }
+
+private:
+    using CreateJavaVMFunction = jint(JNICALL*)(JavaVM**, void**, void*);
+
+    Os& os_;
+    const RuntimeLayout& layout_;
+    CreateJavaVMFunction createJavaVM_ = nullptr;
+    JavaVM* vm_ = nullptr;
+    JNIEnv* env_ = nullptr;
+    jstring nativeEncoding_ = nullptr;
+};
 
 // The system's native encoding as the runtime names it ("sun.jnu.encoding"),
 // as a global reference; null on a runtime without the property.
@@ -25,12 +68,11 @@ jstring NativeEncoding(JNIEnv* env);
 // Launcher text to a java.lang.String, decoded with `encoding` (the native
 // encoding) or, when null, with the runtime's default charset.
 jstring NewJavaString(JNIEnv* env, const std::string& text, jstring encoding);
-jobjectArray NewStringArray(JNIEnv* env, const std::vector<std::string>& list, jstring encoding);
 // UTF-8 text to a java.lang.String made from its UTF-16.
 jstring NewJavaStringFromUtf8(JNIEnv* env, const std::string& text);
-// The command-line arguments as a String[]: from UTF-8 when `utf8`, else
-// decoded with the native encoding.
-jobjectArray NewArgumentArray(JNIEnv* env, const std::vector<std::string>& list, bool utf8, jstring encoding);
+// The arguments as a String[]: from UTF-8 when they are, else decoded with
+// the native encoding.
+jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring encoding);
 // Replaces System.out ("setOut") or System.err ("setErr") by a PrintStream
 // over a new FileOutputStream of `fileName`.
 bool RedirectStream(JNIEnv* env, const std::string& fileName, const char* setter, jstring encoding);

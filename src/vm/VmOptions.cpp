@@ -4,10 +4,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "launcher/Launcher.h"
-#include "launcher/Messages.h"
-#include "launcher/Settings.h"
-#include "resources/strings.h"
 
 namespace launcher {
 
@@ -90,49 +86,33 @@ std::string JvmHomeOf(const std::string& jvmPath, char separator) {
     return home;
 }
 
-bool ReadOptionSettings(Launcher& launcher) {
-    std::string file;
-    if (!ConfigFilePath(launcher, file)) return false;
-    Os& os = launcher.os;
-    const std::string classPath = ReadSetting(os, file, kClassPathSection, "Class Path");
-    if (classPath.empty()) {
-        ShowError(os, launcher.ErrorOwner(), IDS_NO_CLASS_PATH);
-        return false;
-    }
-    std::vector<std::string> working{"-Djava.class.path=" + classPath};
-    SplitVmParameters(ReadSetting(os, file, kJavaSection, "Virtual Machine Parameters"), os.PhysicalMemory(),
-                      working);
-    for (const std::string& option : working) launcher.vmOptions.push_back(os.ExpandEnvironment(option));
-    launcher.libraryPath = ReadSetting(os, file, kJavaSection, "Library Path");
-    launcher.outputFile = ReadSetting(os, file, kApplicationSection, "Output File");
-    launcher.errorFile = ReadSetting(os, file, kApplicationSection, "Error File");
-    launcher.systemPath = ReadSetting(os, file, kJavaSection, "System Path");
-    return true;
-}
-
-void ApplyEnvironment(Launcher& launcher) {
-    Os& os = launcher.os;
-    const RuntimeLayout& layout = launcher.layout;
-    const std::string list(1, layout.pathListSeparator);
-    const std::string pathReference = "%" + layout.pathVariable + "%";
-    if (!launcher.libraryPath.empty()) {
+std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
+                                        const std::string& jvmPath, const std::string& executableFolder) {
+    std::vector<std::string> working{"-Djava.class.path=" + settings.classPath};
+    SplitVmParameters(settings.parameters, os.PhysicalMemory(), working);
+    std::vector<std::string> options;
+    options.reserve(working.size() + 1);
+    for (const std::string& option : working) options.push_back(os.ExpandEnvironment(option));
+    if (!settings.libraryPath.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
-        std::string folder;
-        std::string modulePath;
-        uint32_t error = 0;
-        if (os.ModuleFilePath(modulePath, error)) folder = FolderOf(os, layout, modulePath);
-        const std::string value = launcher.libraryPath + list + folder + list + "." + list + pathReference + list +
-                                  JvmHomeOf(launcher.jvmPath, layout.separator) + layout.separator + "lib";
-        launcher.vmOptions.push_back("-Djava.library.path=" + os.ExpandEnvironment(value));
+        const std::string list(1, layout.pathListSeparator);
+        const std::string value = settings.libraryPath + list + executableFolder + list + "." + list + "%" +
+                                  layout.pathVariable + "%" + list + JvmHomeOf(jvmPath, layout.separator) +
+                                  layout.separator + "lib";
+        options.push_back("-Djava.library.path=" + os.ExpandEnvironment(value));
     }
-    if (!launcher.systemPath.empty())
-        os.SetEnv(layout.pathVariable, os.ExpandEnvironment(pathReference + list + launcher.systemPath));
+    return options;
 }
 
-void SetJvmVariables(Launcher& launcher) {
-    launcher.os.SetEnv("KX_JVM_PATH", launcher.jvmPath);
-    launcher.os.SetEnv("KX_JVM_HOME", JvmHomeOf(launcher.jvmPath, launcher.layout.separator));
+void PrepareEnvironment(Os& os, const RuntimeLayout& layout, const VmSettings& settings, const std::string& jvmPath) {
+    // The library path option above holds the search path from before this.
+    if (!settings.systemPath.empty())
+        os.SetEnv(layout.pathVariable, os.ExpandEnvironment("%" + layout.pathVariable + "%" +
+                                                            std::string(1, layout.pathListSeparator) +
+                                                            settings.systemPath));
+    os.SetEnv("KX_JVM_PATH", jvmPath);
+    os.SetEnv("KX_JVM_HOME", JvmHomeOf(jvmPath, layout.separator));
 }
 
 }  // namespace launcher

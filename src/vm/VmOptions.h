@@ -5,20 +5,24 @@
 #include <string>
 #include <vector>
 
-#include "platform/Os.h"
+#include "settings/Settings.h"
+#include "support/Os.h"
+#include "support/RuntimeLayout.h"
 
 namespace launcher {
 
-struct Launcher;
+// The options the VM is created with, in order: the class path, each of the
+// "Virtual Machine Parameters" (quotes stripped, memory percentages
+// rewritten), both environment-expanded, then the library path when one is
+// set: the setting, `executableFolder`, the current folder, the search path
+// and the runtime's lib folder.
+std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
+                                        const std::string& jvmPath, const std::string& executableFolder);
 
-// Reads "Class Path" (209 when empty), "Virtual Machine Parameters",
-// "Library Path", "Output File", "Error File" and "System Path"; fills
-// vmOptions with the class path and the parameters, environment-expanded.
-bool ReadOptionSettings(Launcher& launcher);
-// Appends the library path option and extends the search path variable.
-void ApplyEnvironment(Launcher& launcher);
-// KX_JVM_PATH and KX_JVM_HOME from jvmPath.
-void SetJvmVariables(Launcher& launcher);
+// The environment the VM and the application's processes see: "System Path"
+// added to the search path, and KX_JVM_PATH and KX_JVM_HOME naming the
+// runtime. Call after BuildVmOptions.
+void PrepareEnvironment(Os& os, const RuntimeLayout& layout, const VmSettings& settings, const std::string& jvmPath);
 
 // jvmPath without its last three components (bin, variant, library): the
 // runtime's home, without a trailing separator.

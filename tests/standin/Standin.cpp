@@ -52,7 +52,7 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeJni.h"
+#include "fakes/FakeJni.h"
 
 extern "C" __declspec(dllimport) const char* StandinRuntimeName();
 

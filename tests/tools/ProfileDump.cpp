@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "ProfileRequests.h"
-#include "launcher/ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 namespace {
 

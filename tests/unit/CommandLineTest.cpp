@@ -1,5 +1,5 @@
 // Tests of the command-line tokenizer, the program-path removal and the splash switches.
-#include "launcher/CommandLine.h"
+#include "support/CommandLine.h"
 
 #include <gtest/gtest.h>
 

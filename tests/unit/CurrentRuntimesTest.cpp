@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "discovery/Architecture.h"
-#include "discovery/FindJvm.h"
-#include "launcher/Launcher.h"
-#include "launcher/Settings.h"
-#include "launcher/Utf.h"
-#include "support/FakeJni.h"
-#include "support/FakeOs.h"
+#include "discovery/Discovery.h"
+#include "launcher/Launch.h"
+#include "settings/Settings.h"
+#include "support/Text.h"
+#include "fakes/FakeJni.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {
@@ -69,7 +69,9 @@ TEST(Architecture, MachineFromTheLibraryHeader) {
 // them out.
 struct Machine {
     FakeOs os;
-    Launcher launcher{os, WindowsLayout()};
+    SearchCriteria criteria;
+    std::string jvmPath;
+    uint16_t foreignMachine = 0;
 
     explicit Machine(const std::string& settings = "") {
         os.files[kSettingsFile] = "[Java Runtime Environment]\nMain Class=App\n" + settings;
@@ -84,7 +86,14 @@ struct Machine {
         if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
         os.registryValues[key + "\\" + name + "|" + value] = data;
     }
-    bool Find() { return ReadJavaSettings(launcher) && FindJvm(launcher); }
+    bool Find() {
+        criteria = SettingsFile(os, kSettingsFile).ReadJavaSettings()->criteria;
+        Trace off;
+        const RuntimeSearch search = FindRuntime(os, WindowsLayout(), criteria, "C:\\Apps\\Tool\\", off);
+        jvmPath = search.jvmPath;
+        foreignMachine = search.foreignMachine;
+        return search.Found();
+    }
 };
 
 TEST(CurrentRuntimes, RegistryKeysOfCurrentInstallers) {
@@ -157,7 +166,7 @@ TEST(CurrentRuntimes, RegistryKeysOfCurrentInstallers) {
         Machine m(c.settings);
         c.arrange(m);
         EXPECT_EQ(m.Find(), !c.jvmPath.empty());
-        EXPECT_EQ(m.launcher.jvmPath, c.jvmPath);
+        EXPECT_EQ(m.jvmPath, c.jvmPath);
     }
 }
 
@@ -194,7 +203,7 @@ TEST(CurrentRuntimes, JavaHomeAfterTheRegistry) {
             m.Home("C:\\registered\\");
         }
         EXPECT_EQ(m.Find(), !c.jvmPath.empty());
-        EXPECT_EQ(m.launcher.jvmPath, c.jvmPath);
+        EXPECT_EQ(m.jvmPath, c.jvmPath);
     }
 }
 
@@ -207,8 +216,7 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
 
     EXPECT_FALSE(m.Find());
 
-    ASSERT_EQ(m.os.dialogMessages.size(), 1u);
-    const std::string& message = m.os.dialogMessages[0];
+    const std::string message = NotFoundText(m.os, m.criteria, m.foreignMachine);
     EXPECT_EQ(message, "Java runtimes were found, but only for " + MachineName(other) +
                            ", and this launcher is built for " + MachineName(NativeMachine()) +
                            ": use the launcher built for " + MachineName(other) +
@@ -221,7 +229,7 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
     right.Key("Software\\JavaSoft\\JDK", "17", "JavaHome", "C:\\jdk64");
     right.Home("C:\\jdk64\\");
     EXPECT_TRUE(right.Find());
-    EXPECT_EQ(right.launcher.jvmPath, "C:\\jdk64\\bin\\server\\jvm.dll");
+    EXPECT_EQ(right.jvmPath, "C:\\jdk64\\bin\\server\\jvm.dll");
 
     // A file that is no library at all is left for the loader to report.
     Machine garbage("JRE Path=C:\\odd\n");
@@ -229,7 +237,7 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
     EXPECT_TRUE(garbage.Find());
 }
 
-TEST(Utf, RoundTripsEveryArgument) {
+TEST(Utf, RoundTripsEveryArgumentAndTheRulesDiffer) {
     const std::u16string cases[] = {
         u"plain", u"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", u"\u4e2d\u6587.txt", u"\U0001F600 smile",
         std::u16string(1, static_cast<char16_t>(0xD800)) + u"lone surrogate", u"",
@@ -238,6 +246,12 @@ TEST(Utf, RoundTripsEveryArgument) {
     EXPECT_EQ(Utf16ToUtf8(u"\u00e9\U0001F600"), "\xc3\xa9\xf0\x9f\x98\x80");
     EXPECT_EQ(Utf8ToUtf16("a\xff" "b\xc3"), u"a\uFFFDb\uFFFD");
     EXPECT_EQ(Utf8ToUtf16("\xc0\xaf"), u"\uFFFD\uFFFD");  // overlong
+    // A lone surrogate: kept through UTF-8 and back, or replaced, as asked.
+    const std::u16string lone(1, static_cast<char16_t>(0xDC01));
+    EXPECT_EQ(Utf16ToUtf8(lone, LoneSurrogates::Keep), "\xed\xb0\x81");
+    EXPECT_EQ(Utf16ToUtf8(lone, LoneSurrogates::Replace), "\xef\xbf\xbd");
+    EXPECT_EQ(Utf8ToUtf16("\xed\xb0\x81", LoneSurrogates::Keep), lone);
+    EXPECT_EQ(Utf8ToUtf16("\xed\xb0\x81", LoneSurrogates::Replace), u"\uFFFD\uFFFD\uFFFD");
 }
 
 TEST(CurrentRuntimes, UnicodeArgumentsReachMainAsUtf16) {
@@ -294,8 +308,9 @@ TEST(Trace, EveryDecisionWhenAskedForAndNothingOtherwise) {
                  "source JRE Path: not set\n",
                  "source beside the executable: no runtime\n",
                  "    1.7: version 1.7 outside the range\n",
-                 "    C:\\jre1.8.0_381\\bin\\client\\jvm.dll: found\n",
-                 "  candidates in order:\n    11 C:\\jre11\\ (server VM)\n    1.8.0.381 C:\\jre1.8.0_381\\\n",
+                 "    C:\\jre11\\bin\\server\\jvm.dll: found\n",
+                 "  candidates in order:\n    11 C:\\jre11\\ (server VM)\n"
+                 "    1.8.0.381 C:\\jre1.8.0_381\\ (library not looked at)\n",
                  "  chosen: 11 C:\\jre11\\ (server VM)\n",
                  "JVM library C:\\jre11\\bin\\server\\jvm.dll\n",
                  "VM options:\n  -Djava.class.path=app.jar\n",

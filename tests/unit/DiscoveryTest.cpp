@@ -1,17 +1,18 @@
 // Tests of runtime discovery: registry candidates and their choice, the Linux installed-runtimes search, the search order and the requirement text.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "discovery/Candidates.h"
-#include "discovery/FindJvm.h"
+#include "discovery/Discovery.h"
 #include "discovery/InstalledRuntimes.h"
 #include "discovery/RegistrySearch.h"
-#include "launcher/Launcher.h"
-#include "launcher/ProfileFile.h"
-#include "launcher/Settings.h"
-#include "support/FakeOs.h"
+#include "discovery/Release.h"
+#include "fakes/FakeOs.h"
+#include "settings/ProfileFile.h"
+#include "settings/Settings.h"
 
 namespace launcher {
 namespace {
@@ -25,8 +26,6 @@ const std::string kClient = "bin\\client\\jvm.dll";
 const std::string kServer = "bin\\server\\jvm.dll";
 const std::string kMarker = "bin\\java.dll";
 
-const std::string kWindowsSettings = "C:\\Apps\\Tool\\tool.ini";
-const std::string kLinuxSettings = "/opt/app/tool.ini";
 
 // One registered runtime: a version sub-key with its "JavaHome", and the VM
 // variants present in its home (for a JDK, in its jre\ folder).
@@ -48,10 +47,23 @@ void Register(FakeOs& os, const std::vector<Registered>& runtimes) {
     }
 }
 
-// The Java section of the settings file: the given lines and a main class.
-void WriteSettings(FakeOs& os, const std::string& file, const std::string& lines) {
-    os.files[file] = "[Java Runtime Environment]\r\n" + lines + "Main Class=App\r\n";
+// The search criteria that a settings file with the given lines in its Java
+// section sets: the tables below speak the settings' language.
+SearchCriteria CriteriaFrom(const std::string& lines) {
+    FakeOs scratch;
+    scratch.files["settings.ini"] = "[Java Runtime Environment]\r\n" + lines + "Main Class=App\r\n";
+    return SettingsFile(scratch, "settings.ini").ReadJavaSettings()->criteria;
 }
+
+// The library of the installed runtime the search chooses, or empty.
+std::string ChosenLibrary(FakeOs& os, const RuntimeLayout& layout, const SearchCriteria& criteria) {
+    Trace off;
+    SearchLog log;
+    log.trace = &off;
+    return FindInstalledRuntime(os, layout, criteria, log);
+}
+
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 std::vector<std::string> RegistryKeysOpened(const FakeOs& os) {
     std::vector<std::string> opened;
@@ -60,7 +72,7 @@ std::vector<std::string> RegistryKeysOpened(const FakeOs& os) {
     return opened;
 }
 
-TEST(SearchRegistry, SourceKindServerAndPreferredVersionsDecide) {
+TEST(RegistrySearch, SourceKindServerAndPreferredVersionsDecide) {
     struct Case {
         const char* name;
         std::string settings;
@@ -187,13 +199,13 @@ TEST(SearchRegistry, SourceKindServerAndPreferredVersionsDecide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        WriteSettings(os, kWindowsSettings, c.settings);
         Register(os, c.runtimes);
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        std::string home = "unchanged";
-        EXPECT_EQ(SearchRegistry(launcher, home), !c.home.empty());
-        EXPECT_EQ(home, c.home.empty() ? "unchanged" : c.home);
+        const std::string jvmPath = ChosenLibrary(os, WindowsLayout(), CriteriaFrom(c.settings));
+        if (c.home.empty()) {
+            EXPECT_EQ(jvmPath, "");
+        } else {
+            EXPECT_TRUE(StartsWith(jvmPath, c.home + "bin\\")) << jvmPath;
+        }
         // The JavaSoft keys are read first; the keys of current runtimes
         // only when those gave no candidate.
         const std::vector<std::string> opened = RegistryKeysOpened(os);
@@ -207,11 +219,10 @@ TEST(SearchRegistry, SourceKindServerAndPreferredVersionsDecide) {
     }
 }
 
-TEST(CollectCandidates, RangeHomeServerFlagAndKind) {
+TEST(CollectRegistryCandidates, RangeHomeAndKindInKeyOrder) {
     struct Expected {
         std::string version;  // as Format writes it
         std::string home;
-        bool hasServerVm;
         bool preferredKind;
     };
     struct Case {
@@ -231,20 +242,18 @@ TEST(CollectCandidates, RangeHomeServerFlagAndKind) {
           {false, "1.6", "C:\\d", {kClient}},
           {false, "1.4.2_06", "C:\\e", {kClient}},
           {false, "1.5", "C:\\f", {kClient}}},
-         {{"1.5.0.6", "C:\\b\\", false, false},
-          {"1.4", "C:\\c\\", false, false},
-          {"1.4.2.6", "C:\\e\\", false, false},
-          {"1.5", "C:\\f\\", false, false}}},
+         {{"1.5.0.6", "C:\\b\\", false}, {"1.4", "C:\\c\\", false}, {"1.4.2.6", "C:\\e\\", false},
+          {"1.5", "C:\\f\\", false}}},
         {"a missing maximum sets no upper limit",
          "Minimum Version=1.4\r\n",
          false,
          {{false, "1.3", "C:\\a", {kClient}}, {false, "25", "C:\\b", {kClient}}},
-         {{"25", "C:\\b\\", false, false}}},
+         {{"25", "C:\\b\\", false}}},
         {"a name without digits is 0.0.0.0 and passes an open lower bound",
          "",
          false,
          {{false, "default", "C:\\a", {kClient}}},
-         {{"0.0.0.0", "C:\\a\\", false, false}}},
+         {{"0.0.0.0", "C:\\a\\", false}}},
         {"a name without digits fails a real lower bound",
          "Minimum Version=1.4\r\n",
          false,
@@ -254,112 +263,113 @@ TEST(CollectCandidates, RangeHomeServerFlagAndKind) {
          "",
          false,
          {{false, "1.5", "C:\\jre5", {kClient}}, {false, "1.5.0_06", "C:\\jre5", {kClient}}},
-         {{"1.5", "C:\\jre5\\", false, false}, {"1.5.0.6", "C:\\jre5\\", false, false}}},
+         {{"1.5", "C:\\jre5\\", false}, {"1.5.0.6", "C:\\jre5\\", false}}},
         {"JDK homes are their jre folder",
          "",
          true,
          {{true, "1.4.2", "C:\\j2sdk1.4.2", {kClient}}, {true, "1.5.0", "C:\\jdk5\\", {kClient}}},
-         {{"1.4.2", "C:\\j2sdk1.4.2\\jre\\", false, false}, {"1.5", "C:\\jdk5\\jre\\", false, false}}},
-        {"favor_server tests a JRE in the default order",
-         "JVM Type=favor_server\r\nJVM Source=favor_JRE\r\n",
+         {{"1.4.2", "C:\\j2sdk1.4.2\\jre\\", false}, {"1.5", "C:\\jdk5\\jre\\", false}}},
+        {"libraries are not looked at yet: a home without one is a candidate",
+         "",
          false,
-         {{false, "1.6", "C:\\a", {kClient, kServer}}, {false, "1.5", "C:\\b", {kServer}}},
-         {{"1.6", "C:\\a\\", false, true}, {"1.5", "C:\\b\\", true, true}}},
-        {"favor_server tests a JDK in its own order",
-         "JVM Type=favor_server\r\nJVM Source=favor_JRE\r\n",
-         true,
-         {{true, "1.6", "C:\\a", {kClient, kServer}}, {true, "1.5", "C:\\b", {kClient}}},
-         {{"1.6", "C:\\a\\jre\\", true, false}, {"1.5", "C:\\b\\jre\\", false, false}}},
+         {{false, "1.6", "C:\\a", {kMarker}}},
+         {{"1.6", "C:\\a\\", false}}},
         {"favor_JDK marks JDK candidates", "JVM Source=favor_JDK\r\n", true,
-         {{true, "1.6", "C:\\a", {kServer}}}, {{"1.6", "C:\\a\\jre\\", true, true}}},
+         {{true, "1.6", "C:\\a", {kServer}}}, {{"1.6", "C:\\a\\jre\\", true}}},
+        {"favor_JDK leaves JRE candidates unmarked", "JVM Source=favor_JDK\r\n", false,
+         {{false, "1.6", "C:\\a", {kServer}}}, {{"1.6", "C:\\a\\", false}}},
         {"only_JRE marks JRE candidates", "JVM Source=only_JRE\r\n", false,
-         {{false, "1.6", "C:\\a", {kClient}}}, {{"1.6", "C:\\a\\", false, true}}},
+         {{false, "1.6", "C:\\a", {kClient}}}, {{"1.6", "C:\\a\\", true}}},
         {"a key that cannot be opened adds nothing", "", true, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        WriteSettings(os, kWindowsSettings, c.settings);
         Register(os, c.runtimes);
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
         // A candidate already in the list stays in front.
-        std::vector<JreCandidate> list{JreCandidate{Parse("9", 0), "X:\\", true, true}};
-        CollectCandidates(launcher, c.jdkKey ? kJdkKey : kJreKey, c.jdkKey, list);
+        JreCandidate first;
+        first.home = "X:\\";
+        std::vector<JreCandidate> list{first};
+        SearchLog log;
+        CollectRegistryCandidates(os, WindowsLayout(), CriteriaFrom(c.settings), kClassicRegistrySources[c.jdkKey ? 0 : 1],
+                                  log, list);
         ASSERT_EQ(list.size(), c.expected.size() + 1);
         EXPECT_EQ(list[0].home, "X:\\");
         for (size_t k = 0; k < c.expected.size(); ++k) {
             SCOPED_TRACE("candidate " + std::to_string(k));
             EXPECT_EQ(Format(list[k + 1].version), c.expected[k].version);
             EXPECT_EQ(list[k + 1].home, c.expected[k].home);
-            EXPECT_EQ(list[k + 1].hasServerVm, c.expected[k].hasServerVm);
+            EXPECT_EQ(list[k + 1].jdk, c.jdkKey);
             EXPECT_EQ(list[k + 1].preferredKind, c.expected[k].preferredKind);
+            EXPECT_EQ(list[k + 1].check, JreCandidate::Check::Pending);
         }
     }
 }
 
-TEST(ReadJavaHome, TextOfTheValueUpToTheFirstNul) {
+TEST(RegistrySearch, HomeIsTheValueUpToTheFirstNulAndMustHoldALibrary) {
     using namespace std::string_literals;
     struct Case {
         const char* name;
         bool jdkKey;
-        JvmType type;
+        const char* settings;
         bool hasValue;
         std::string data;
         std::vector<std::string> present;
-        bool qualifies;
-        std::string home;
-        bool hasServerVm;
+        std::string jvmPath;  // empty: the runtime does not qualify
     };
     const Case cases[] = {
-        {"plain text", false, JvmType::Default, true, "C:\\jre", {"C:\\jre\\" + kClient}, true, "C:\\jre\\", false},
-        {"terminating NUL", false, JvmType::Default, true, "C:\\jre\0"s, {"C:\\jre\\" + kClient}, true,
-         "C:\\jre\\", false},
-        {"text after the first NUL is ignored", false, JvmType::Default, true, "C:\\jre\0D:\\other"s,
-         {"C:\\jre\\" + kClient, "C:\\jre\\D:\\other\\" + kClient}, true, "C:\\jre\\", false},
-        {"a trailing backslash is not doubled", false, JvmType::Default, true, "C:\\jre\\\0"s,
-         {"C:\\jre\\" + kClient}, true, "C:\\jre\\", false},
-        {"DWORD bytes are text up to their NUL", false, JvmType::Default, true, "AB\0\0"s, {"AB\\" + kClient}, true,
-         "AB\\", false},
-        {"data without any NUL is all text", false, JvmType::Default, true, "ABCD", {"ABCD\\" + kClient}, true,
-         "ABCD\\", false},
-        {"environment references are not expanded", false, JvmType::Default, true, "%JAVA_HOME%",
-         {"%JAVA_HOME%\\" + kClient}, true, "%JAVA_HOME%\\", false},
-        {"server VM sets the flag", false, JvmType::Default, true, "C:\\jre", {"C:\\jre\\" + kServer}, true,
-         "C:\\jre\\", true},
-        {"JDK key appends jre", true, JvmType::Default, true, "C:\\j2sdk1.4.2",
-         {"C:\\j2sdk1.4.2\\jre\\" + kClient}, true, "C:\\j2sdk1.4.2\\jre\\", false},
-        {"a JDK qualifies only through its jre folder", true, JvmType::Default, true, "C:\\jdk",
-         {"C:\\jdk\\" + kClient, "C:\\jdk\\" + kMarker}, false, "", false},
-        {"JRE key under favor_server uses the default order", false, JvmType::FavorServer, true, "C:\\jre",
-         {"C:\\jre\\" + kClient, "C:\\jre\\" + kServer}, true, "C:\\jre\\", false},
-        {"JDK key under favor_server takes the server VM", true, JvmType::FavorServer, true, "C:\\jdk",
-         {"C:\\jdk\\jre\\" + kClient, "C:\\jdk\\jre\\" + kServer}, true, "C:\\jdk\\jre\\", true},
-        {"server type without a server VM", false, JvmType::Server, true, "C:\\jre", {"C:\\jre\\" + kClient}, false,
-         "", false},
-        {"a home with the marker but no VM", false, JvmType::Default, true, "C:\\jre", {"C:\\jre\\" + kMarker},
-         false, "", false},
-        {"empty data", false, JvmType::Default, true, "", {"\\" + kClient, kClient}, false, "", false},
-        {"first byte NUL: empty text", false, JvmType::Default, true, "\0C:\\jre"s,
-         {"\\" + kClient, kClient, "C:\\jre\\" + kClient}, false, "", false},
-        {"no JavaHome value", false, JvmType::Default, false, "", {"C:\\jre\\" + kClient}, false, "", false},
+        {"plain text", false, "", true, "C:\\jre", {"C:\\jre\\" + kClient}, "C:\\jre\\" + kClient},
+        {"terminating NUL", false, "", true, "C:\\jre\0"s, {"C:\\jre\\" + kClient}, "C:\\jre\\" + kClient},
+        {"text after the first NUL is ignored", false, "", true, "C:\\jre\0D:\\other"s,
+         {"C:\\jre\\" + kClient, "C:\\jre\\D:\\other\\" + kClient}, "C:\\jre\\" + kClient},
+        {"a trailing backslash is not doubled", false, "", true, "C:\\jre\\\0"s, {"C:\\jre\\" + kClient},
+         "C:\\jre\\" + kClient},
+        {"DWORD bytes are text up to their NUL", false, "", true, "AB\0\0"s, {"AB\\" + kClient}, "AB\\" + kClient},
+        {"data without any NUL is all text", false, "", true, "ABCD", {"ABCD\\" + kClient}, "ABCD\\" + kClient},
+        {"environment references are not expanded", false, "", true, "%JAVA_HOME%", {"%JAVA_HOME%\\" + kClient},
+         "%JAVA_HOME%\\" + kClient},
+        {"a server VM alone", false, "", true, "C:\\jre", {"C:\\jre\\" + kServer}, "C:\\jre\\" + kServer},
+        {"JDK key appends jre", true, "", true, "C:\\j2sdk1.4.2", {"C:\\j2sdk1.4.2\\jre\\" + kClient},
+         "C:\\j2sdk1.4.2\\jre\\" + kClient},
+        {"a JDK qualifies only through its jre folder", true, "", true, "C:\\jdk",
+         {"C:\\jdk\\" + kClient, "C:\\jdk\\" + kMarker}, ""},
+        {"JRE key under favor_server: loaded in the favor_server order", false, "JVM Type=favor_server\r\n", true,
+         "C:\\jre", {"C:\\jre\\" + kClient, "C:\\jre\\" + kServer}, "C:\\jre\\" + kServer},
+        {"JDK key under favor_server takes the server VM", true, "JVM Type=favor_server\r\n", true, "C:\\jdk",
+         {"C:\\jdk\\jre\\" + kClient, "C:\\jdk\\jre\\" + kServer}, "C:\\jdk\\jre\\" + kServer},
+        {"server type without a server VM", false, "JVM Type=server\r\n", true, "C:\\jre", {"C:\\jre\\" + kClient},
+         ""},
+        {"a home with the marker but no VM", false, "", true, "C:\\jre", {"C:\\jre\\" + kMarker}, ""},
+        {"empty data", false, "", true, "", {"\\" + kClient, kClient}, ""},
+        {"first byte NUL: empty text", false, "", true, "\0C:\\jre"s, {"\\" + kClient, kClient, "C:\\jre\\" + kClient},
+         ""},
+        {"no JavaHome value", false, "", false, "", {"C:\\jre\\" + kClient}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
         os.environment["JAVA_HOME"] = "C:\\jre";
         os.AddFiles("", c.present);
-        const std::string key = c.jdkKey ? kJdkKey : kJreKey;
-        if (c.hasValue) os.registryValues[(c.jdkKey ? kJdk : kJre) + "\\1.5.0|JavaHome"] = c.data;
-        Launcher launcher(os, WindowsLayout());
-        launcher.jvmType = c.type;
-        std::string home;
-        bool hasServerVm = true;
-        EXPECT_EQ(ReadJavaHome(launcher, key, "1.5.0", c.jdkKey, home, hasServerVm), c.qualifies);
-        if (c.qualifies) {
-            EXPECT_EQ(home, c.home);
-            EXPECT_EQ(hasServerVm, c.hasServerVm);
-        }
+        const std::string key = c.jdkKey ? kJdk : kJre;
+        os.registryKeys[key] = {"1.5.0"};
+        if (c.hasValue) os.registryValues[key + "\\1.5.0|JavaHome"] = c.data;
+        EXPECT_EQ(ChosenLibrary(os, WindowsLayout(), CriteriaFrom(c.settings)), c.jvmPath);
+    }
+}
+
+TEST(RegistrySearch, ChecksTheLibrariesOnlyOfTheCandidatesItReaches) {
+    // Five runtimes; the highest has lost its library. The choice looks at
+    // the two highest and leaves the other homes alone.
+    FakeOs os;
+    Register(os, {{false, "1.4", "C:\\jre4", {kClient}},
+                  {false, "1.8", "C:\\jre8", {kMarker}},
+                  {false, "1.6", "C:\\jre6", {kClient}},
+                  {false, "1.7", "C:\\jre7", {kClient}},
+                  {false, "1.5", "C:\\jre5", {kClient}}});
+    EXPECT_EQ(ChosenLibrary(os, WindowsLayout(), CriteriaFrom("")), "C:\\jre7\\" + kClient);
+    for (const std::string& asked : os.pathsAsked) {
+        SCOPED_TRACE(asked);
+        EXPECT_TRUE(StartsWith(asked, "C:\\jre8\\") || StartsWith(asked, "C:\\jre7\\"));
     }
 }
 
@@ -387,7 +397,7 @@ TEST(SortCandidates, KindThenServerThenVersionStable) {
     };
     struct Case {
         const char* name;
-        bool sourceBoth;
+        JvmSource source;
         JvmType type;
         std::vector<Entry> entries;
         std::vector<std::string> order;
@@ -400,46 +410,57 @@ TEST(SortCandidates, KindThenServerThenVersionStable) {
         for (const Entry& e : many)
             if (std::string(e.version) == version) manyOrder.push_back(e.home);
     const Case cases[] = {
-        {"many equal versions keep their order", true, JvmType::Default, many, manyOrder},
-        {"higher versions first, numerically", true, JvmType::Default,
+        {"many equal versions keep their order", JvmSource::Both, JvmType::Default, many, manyOrder},
+        {"higher versions first, numerically", JvmSource::Both, JvmType::Default,
          {{"a", "1.9", false, false}, {"b", "1.10", false, false}, {"c", "1.4.2_06", false, false}},
          {"b", "a", "c"}},
-        {"equal versions keep their order", true, JvmType::Default,
+        {"equal versions keep their order", JvmSource::Both, JvmType::Default,
          {{"a", "1.5", false, false}, {"b", "1.5.0", false, false}, {"c", "1.5.0_06", false, false},
           {"d", "1.5.0.0", false, false}},
          {"c", "a", "b", "d"}},
-        {"favoured kind first when both kinds are searched", true, JvmType::Default,
+        {"favoured kind first when both kinds are searched", JvmSource::Both, JvmType::Default,
          {{"a", "1.6", false, false}, {"b", "1.4", false, true}, {"c", "1.5", false, true}},
          {"c", "b", "a"}},
-        {"kind ignored when one kind is searched", false, JvmType::Default,
+        {"kind ignored when one kind is searched", JvmSource::OnlyJre, JvmType::Default,
          {{"a", "1.6", false, false}, {"b", "1.4", false, true}},
          {"a", "b"}},
-        {"server first only for favor_server", true, JvmType::FavorServer,
+        {"server first only for favor_server", JvmSource::Both, JvmType::FavorServer,
          {{"a", "1.6", false, false}, {"b", "1.4", true, false}, {"c", "1.5", true, false}},
          {"c", "b", "a"}},
-        {"server flag ignored for server", true, JvmType::Server,
+        {"server flag ignored for server", JvmSource::Both, JvmType::Server,
          {{"a", "1.6", false, false}, {"b", "1.4", true, false}},
          {"a", "b"}},
-        {"kind outranks server", true, JvmType::FavorServer,
+        {"kind outranks server", JvmSource::Both, JvmType::FavorServer,
          {{"a", "1.6", true, false}, {"b", "1.4", false, true}},
          {"b", "a"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<JreCandidate> list;
-        for (const Entry& e : c.entries) list.push_back({Parse(e.version, 0), e.home, e.hasServerVm, e.preferredKind});
-        SortCandidates(list, c.sourceBoth, c.type);
+        for (const Entry& e : c.entries) {
+            JreCandidate candidate;
+            candidate.version = Parse(e.version, 0);
+            candidate.home = e.home;
+            candidate.hasServerVm = e.hasServerVm;
+            candidate.preferredKind = e.preferredKind;
+            list.push_back(candidate);
+        }
+        SortCandidates(list, c.source, c.type);
         std::vector<std::string> order;
         for (const JreCandidate& candidate : list) order.push_back(candidate.home);
         EXPECT_EQ(order, c.order);
     }
 }
 
+bool NeverCalled(void*, JreCandidate&) {
+    ADD_FAILURE() << "a library was checked";
+    return false;
+}
+
 TEST(ChooseCandidate, EmptyListChoosesNothing) {
     std::vector<JreCandidate> none;
-    JreCandidate chosen{Parse("1", 0), "kept", false, false};
-    EXPECT_FALSE(ChooseCandidate(none, {""}, true, JvmType::Default, chosen));
-    EXPECT_EQ(chosen.home, "kept");
+    EXPECT_EQ(ChooseCandidate(none, {""}, JvmSource::Both, JvmType::Default, CandidateCheck{&NeverCalled, nullptr}),
+              nullptr);
 }
 
 TEST(ReleaseVersion, ReadsJavaVersionQuotedOrNot) {
@@ -486,7 +507,7 @@ void Install(FakeOs& os, const std::vector<Installed>& runtimes) {
     }
 }
 
-TEST(SearchInstalledRuntimes, LinuxReleaseFilesAsCandidates) {
+TEST(InstalledRuntimes, LinuxReleaseFilesAsCandidates) {
     const std::string server = "lib/server/libjvm.so", client = "lib/client/libjvm.so";
     const std::string v17 = "JAVA_VERSION=\"17.0.2\"\n", v21 = "JAVA_VERSION=\"21.0.1\"\n";
     struct Case {
@@ -551,115 +572,97 @@ TEST(SearchInstalledRuntimes, LinuxReleaseFilesAsCandidates) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.modulePath = "/opt/app/tool";
-        WriteSettings(os, kLinuxSettings, c.settings);
         Install(os, c.runtimes);
-        Launcher launcher(os, PosixLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        std::string home = "unchanged";
-        EXPECT_EQ(SearchInstalledRuntimes(launcher, home), !c.home.empty());
-        EXPECT_EQ(home, c.home.empty() ? "unchanged" : c.home);
+        const std::string jvmPath = ChosenLibrary(os, PosixLayout(), CriteriaFrom(c.settings));
+        if (c.home.empty()) {
+            EXPECT_EQ(jvmPath, "");
+        } else {
+            EXPECT_TRUE(StartsWith(jvmPath, c.home + "lib/")) << jvmPath;
+        }
     }
 }
 
-TEST(FindJvm, SourcesInOrderThenTheDialog) {
+TEST(InstalledRuntimes, EachFolderIsReadOnceAndOneLibraryChecked) {
+    FakeOs os;
+    std::vector<Installed> runtimes;
+    for (int k = 10; k < 30; ++k)
+        runtimes.push_back({"jdk-" + std::to_string(k), "JAVA_VERSION=\"" + std::to_string(k) + "\"\n", k % 2 == 0,
+                            {"lib/server/libjvm.so"}});
+    Install(os, runtimes);
+    os.calls.clear();
+    EXPECT_EQ(ChosenLibrary(os, PosixLayout(), CriteriaFrom("")), "/usr/lib/jvm/jdk-29/lib/server/libjvm.so");
+    std::map<std::string, int> releaseReads;
+    for (const std::string& call : os.calls)
+        if (call.rfind("ReadFilePrefix ", 0) == 0 && call.size() > 8 && call.compare(call.size() - 8, 8, "/release") == 0)
+            ++releaseReads[call];
+    EXPECT_EQ(releaseReads.size(), runtimes.size());
+    for (const auto& read : releaseReads) EXPECT_EQ(read.second, 1) << read.first;
+    // Only the chosen home's libraries are looked for.
+    for (const std::string& asked : os.pathsAsked)
+        if (asked.find("libjvm.so") != std::string::npos) {
+            EXPECT_TRUE(StartsWith(asked, "/usr/lib/jvm/jdk-29/")) << asked;
+        }
+}
+
+TEST(FindRuntime, SourcesInOrder) {
     const std::string beside = "C:\\Apps\\Tool\\";
     struct Case {
         const char* name;
         std::string settings;
         std::vector<std::string> present;
         std::vector<Registered> runtimes;
-        int dialogResult;
-        bool found;
-        std::string jvmPath;
+        std::string jvmPath;  // empty: none found
         bool registrySearched;
-        bool dialogShown;
     };
     const Case cases[] = {
         {"JRE Path needs no java.dll", "JRE Path=C:\\Java\\jre\\\r\n", {"C:\\Java\\jre\\" + kClient},
-         {{false, "1.6", "C:\\jre6", {kClient}}}, 2, true, "C:\\Java\\jre\\" + kClient, false, false},
-        {"JRE Path gets its backslash", "JRE Path=C:\\Java\\jre\r\n", {"C:\\Java\\jre\\" + kClient}, {}, 2, true,
-         "C:\\Java\\jre\\" + kClient, false, false},
-        {"a relative JRE Path is used unchanged", "JRE Path=runtime\r\n", {"runtime\\" + kClient}, {}, 2, true,
-         "runtime\\" + kClient, false, false},
+         {{false, "1.6", "C:\\jre6", {kClient}}}, "C:\\Java\\jre\\" + kClient, false},
+        {"JRE Path gets its backslash", "JRE Path=C:\\Java\\jre\r\n", {"C:\\Java\\jre\\" + kClient}, {},
+         "C:\\Java\\jre\\" + kClient, false},
+        {"a relative JRE Path is used unchanged", "JRE Path=runtime\r\n", {"runtime\\" + kClient}, {},
+         "runtime\\" + kClient, false},
         {"JRE Path comes before the folder beside the executable", "JRE Path=D:\\jre\r\n",
-         {"D:\\jre\\" + kClient, beside + kMarker, beside + kClient}, {}, 2, true, "D:\\jre\\" + kClient, false,
+         {"D:\\jre\\" + kClient, beside + kMarker, beside + kClient}, {}, "D:\\jre\\" + kClient,
          false},
         {"JRE Path gets no jre folder appended", "JRE Path=C:\\jdk\r\n", {"C:\\jdk\\jre\\" + kClient},
-         {{false, "1.6", "C:\\jre6", {kClient}}}, 2, true, "C:\\jre6\\" + kClient, true, false},
+         {{false, "1.6", "C:\\jre6", {kClient}}}, "C:\\jre6\\" + kClient, true},
         {"JRE Path without a server VM goes on to the next source", "JRE Path=C:\\Java\\jre\r\nJVM Type=server\r\n",
-         {"C:\\Java\\jre\\" + kClient, beside + "jre\\" + kMarker, beside + "jre\\" + kServer}, {}, 2, true,
-         beside + "jre\\" + kServer, false, false},
+         {"C:\\Java\\jre\\" + kClient, beside + "jre\\" + kMarker, beside + "jre\\" + kServer}, {},
+         beside + "jre\\" + kServer, false},
         {"the executable's folder is a Java home", "",
-         {beside + kMarker, beside + kClient, beside + "jre\\" + kMarker, beside + "jre\\" + kClient}, {}, 2, true,
-         beside + kClient, false, false},
-        {"the jre folder beside the executable", "", {beside + "jre\\" + kMarker, beside + "jre\\" + kClient}, {}, 2,
-         true, beside + "jre\\" + kClient, false, false},
+         {beside + kMarker, beside + kClient, beside + "jre\\" + kMarker, beside + "jre\\" + kClient}, {},
+         beside + kClient, false},
+        {"the jre folder beside the executable", "", {beside + "jre\\" + kMarker, beside + "jre\\" + kClient}, {},
+         beside + "jre\\" + kClient, false},
         {"java.dll alone picks the folder: its jre folder is not tried", "",
          {beside + kMarker, beside + "jre\\" + kMarker, beside + "jre\\" + kClient},
-         {{false, "1.6", "C:\\jre6", {kClient}}}, 2, true, "C:\\jre6\\" + kClient, true, false},
+         {{false, "1.6", "C:\\jre6", {kClient}}}, "C:\\jre6\\" + kClient, true},
         {"a VM without java.dll beside the executable does not count", "", {beside + "jre\\" + kClient},
-         {{false, "1.6", "C:\\jre6", {kClient}}}, 2, true, "C:\\jre6\\" + kClient, true, false},
-        {"registry JDK: its jre folder", "", {}, {{true, "1.5.0", "C:\\jdk5", {kClient}}}, 2, true,
-         "C:\\jdk5\\jre\\" + kClient, true, false},
+         {{false, "1.6", "C:\\jre6", {kClient}}}, "C:\\jre6\\" + kClient, true},
+        {"registry JDK: its jre folder", "", {}, {{true, "1.5.0", "C:\\jdk5", {kClient}}},
+         "C:\\jdk5\\jre\\" + kClient, true},
         {"registry JRE under favor_server: located with the favor_server order", "JVM Type=favor_server\r\n", {},
-         {{false, "1.6", "C:\\jre6", {kClient, kServer}}}, 2, true, "C:\\jre6\\" + kServer, true, false},
-        {"nothing found, dialog cancelled", "JRE Path=C:\\missing\r\n", {}, {}, 2, false, "", true, true},
-        {"nothing found, dialog closed some other way", "", {}, {}, 0, false, "", true, true},
-        {"nothing found, dialog OK", "", {}, {}, 1, true, "D:\\jre\\" + kClient, true, true},
+         {{false, "1.6", "C:\\jre6", {kClient, kServer}}}, "C:\\jre6\\" + kServer, true},
+        {"nothing found", "JRE Path=C:\\missing\r\n", {}, {}, "", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        WriteSettings(os, kWindowsSettings, c.settings);
-        const std::string settingsBefore = os.files[kWindowsSettings];
         os.AddFiles("", c.present);
         Register(os, c.runtimes);
-        os.dialogResult = c.dialogResult;
-        os.dialogFolder = "D:\\jre\\";
-        os.dialogJvmPath = "D:\\jre\\" + kClient;
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_EQ(FindJvm(launcher), c.found);
-        if (c.found) {
-            EXPECT_EQ(launcher.jvmPath, c.jvmPath);
-        }
+        Trace off;
+        const RuntimeSearch search = FindRuntime(os, WindowsLayout(), CriteriaFrom(c.settings), beside, off);
+        EXPECT_EQ(search.jvmPath, c.jvmPath);
+        EXPECT_EQ(search.Found(), !c.jvmPath.empty());
         EXPECT_EQ(!RegistryKeysOpened(os).empty(), c.registrySearched);
-        EXPECT_EQ(os.dialogMessages.size(), c.dialogShown ? 1u : 0u);
+        // The search itself shows nothing and writes nothing.
         EXPECT_TRUE(os.shown.empty());
-        const std::string written = ProfileValue(os.files[kWindowsSettings], "Java Runtime Environment", "JRE Path");
-        if (c.dialogShown && c.found)
-            EXPECT_EQ(written, "D:\\jre\\");
-        else
-            EXPECT_EQ(os.files[kWindowsSettings], settingsBefore);
+        EXPECT_TRUE(os.dialogMessages.empty());
+        EXPECT_TRUE(os.files.empty());
     }
 }
 
-TEST(FindJvm, DialogChoiceIsTheConfiguredPathAtTheNextStart) {
-    FakeOs os;
-    WriteSettings(os, kWindowsSettings, "");
-    os.dialogResult = 1;
-    os.dialogFolder = "D:\\jre\\";
-    os.dialogJvmPath = "D:\\jre\\" + kClient;
-    {
-        Launcher first(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(first));
-        ASSERT_TRUE(FindJvm(first));
-        // The value written is not read back in the same launch.
-        EXPECT_EQ(first.jrePath, "");
-    }
-    os.AddFiles("D:\\jre\\", {kClient});
-    os.calls.clear();
-    Launcher next(os, WindowsLayout());
-    ASSERT_TRUE(ReadJavaSettings(next));
-    EXPECT_EQ(next.jrePath, "D:\\jre\\");
-    ASSERT_TRUE(FindJvm(next));
-    EXPECT_EQ(next.jvmPath, "D:\\jre\\" + kClient);
-    EXPECT_EQ(os.dialogMessages.size(), 1u);
-    EXPECT_TRUE(RegistryKeysOpened(os).empty());
-}
-
-TEST(FindJvm, LinuxLayoutUsesInstalledRuntimes) {
+TEST(FindRuntime, LinuxLayoutUsesInstalledRuntimes) {
     const std::string server = "lib/server/libjvm.so", marker = "lib/libjava.so";
     struct Case {
         const char* name;
@@ -676,20 +679,17 @@ TEST(FindJvm, LinuxLayoutUsesInstalledRuntimes) {
         {"installed runtimes", "",
          {"/usr/lib/jvm/jdk-17/release", "/usr/lib/jvm/jdk-17/bin/javac", "/usr/lib/jvm/jdk-17/" + server}, true,
          "/usr/lib/jvm/jdk-17/" + server},
-        {"nothing: the dialog", "", {}, false, ""},
+        {"nothing", "", {}, false, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.modulePath = "/opt/app/tool";
-        WriteSettings(os, kLinuxSettings, c.settings);
         os.AddFiles("", c.present);
         if (os.paths.count("/usr/lib/jvm/jdk-17/release")) os.files["/usr/lib/jvm/jdk-17/release"] = "JAVA_VERSION=17\n";
-        Launcher launcher(os, PosixLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_EQ(FindJvm(launcher), c.found);
-        EXPECT_EQ(launcher.jvmPath, c.jvmPath);
-        EXPECT_EQ(os.dialogMessages.size(), c.found ? 0u : 1u);
+        Trace off;
+        const RuntimeSearch search = FindRuntime(os, PosixLayout(), CriteriaFrom(c.settings), "/opt/app/", off);
+        EXPECT_EQ(search.Found(), c.found);
+        EXPECT_EQ(search.jvmPath, c.jvmPath);
         EXPECT_TRUE(RegistryKeysOpened(os).empty());
     }
 }
@@ -721,7 +721,7 @@ TEST(BuildRequirementText, WordsTheBounds) {
     }
 }
 
-TEST(FindJvm, NotFoundMessageNamesTheServerJvmOnlyForServer) {
+TEST(NotFoundText, NamesTheServerJvmOnlyForServer) {
     const std::string plain = "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE (";
     const std::string server =
         "The Java Runtime Environment (JRE) was not found. Please  download and install a JRE with a server JVM (";
@@ -737,12 +737,7 @@ TEST(FindJvm, NotFoundMessageNamesTheServerJvmOnlyForServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         FakeOs os;
-        WriteSettings(os, kWindowsSettings, c.settings);
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_FALSE(FindJvm(launcher));
-        ASSERT_EQ(os.dialogMessages.size(), 1u);
-        EXPECT_EQ(os.dialogMessages[0], c.expected);
+        EXPECT_EQ(NotFoundText(os, CriteriaFrom(c.settings), 0), c.expected);
     }
 }
 

@@ -1,5 +1,5 @@
 // Tests of the fake Java VM's own tricky parts: the record of a launch, VM creation outcomes, strings and charsets, pending exceptions, threads and the traps.
-#include "support/FakeJni.h"
+#include "fakes/FakeJni.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Tests of version numbers: parsing, formatting, comparison, matching and the setting bounds.
-#include "discovery/JreVersion.h"
+#include "settings/JreVersion.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeOs.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {

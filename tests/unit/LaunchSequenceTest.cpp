@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Launcher.h"
-#include "support/FakeJni.h"
-#include "support/FakeOs.h"
+#include "launcher/Launch.h"
+#include "fakes/FakeJni.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {
@@ -90,21 +90,6 @@ TEST(LaunchSequence, StartsTheMainClassWithTheArgumentsAndExitsWithZero) {
     EXPECT_EQ(m.world.UnreleasedUtfChars(), 0u);
 }
 
-TEST(LaunchSequence, ReadsTheSettingsInTheirOrder) {
-    Machine m;
-    m.Set("Application", "Output File", ::testing::TempDir() + "launch-sequence-out.txt");
-    ASSERT_EQ(m.Launch(), 0);
-    const std::vector<std::string> expected = {
-        "Application|Application Type", "Application|Single Instance", "Java Runtime Environment|Minimum Version", "Java Runtime Environment|Maximum Version",
-        "Java Runtime Environment|Preferred versions", "Java Runtime Environment|JRE Path",
-        "Java Runtime Environment|JVM Type", "Java Runtime Environment|JVM Source",
-        "Java Runtime Environment|Main Class", "Display|Splash Screen", "Display|Splash Screen Shadow",
-        "Class Path|Class Path",
-        "Java Runtime Environment|Virtual Machine Parameters", "Java Runtime Environment|Library Path",
-        "Application|Output File", "Application|Error File", "Java Runtime Environment|System Path"};
-    EXPECT_EQ(m.os.profileReads, expected);
-}
-
 TEST(LaunchSequence, SplashFromStartUntilTeardownUnlessSwitchedOff) {
     struct Case {
         const char* name;
@@ -113,16 +98,15 @@ TEST(LaunchSequence, SplashFromStartUntilTeardownUnlessSwitchedOff) {
         const char* shadow;
         bool classPath;
         std::vector<std::string> splashes;
-        bool displayRead;
     };
     const Case cases[] = {
-        {"picture with shadow", {}, "splash.bmp", "true", true, {"splash.bmp|shadow"}, true},
-        {"shadow needs exactly true", {}, "splash.bmp", "True", true, {"splash.bmp|plain"}, true},
-        {"no picture", {}, "", "true", true, {}, true},
-        {"-nosplash", {"a", "-nosplash"}, "splash.bmp", "", true, {}, false},
-        {"/nosplash", {"/nosplash"}, "splash.bmp", "", true, {}, false},
-        {"other spelling is an ordinary argument", {"-NoSplash"}, "splash.bmp", "", true, {"splash.bmp|plain"}, true},
-        {"failed launch still ends the splash", {}, "splash.bmp", "", false, {"splash.bmp|plain"}, true},
+        {"picture with shadow", {}, "splash.bmp", "true", true, {"splash.bmp|shadow"}},
+        {"shadow needs exactly true", {}, "splash.bmp", "True", true, {"splash.bmp|plain"}},
+        {"no picture", {}, "", "true", true, {}},
+        {"-nosplash", {"a", "-nosplash"}, "splash.bmp", "", true, {}},
+        {"/nosplash", {"/nosplash"}, "splash.bmp", "", true, {}},
+        {"other spelling is an ordinary argument", {"-NoSplash"}, "splash.bmp", "", true, {"splash.bmp|plain"}},
+        {"failed launch still ends the splash", {}, "splash.bmp", "", false, {"splash.bmp|plain"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,11 +121,10 @@ TEST(LaunchSequence, SplashFromStartUntilTeardownUnlessSwitchedOff) {
 
         EXPECT_EQ(m.os.splashes, c.splashes);
         EXPECT_FALSE(m.os.splashRunning);
-        bool displayRead = false;
-        for (const std::string& read : m.os.profileReads) displayRead = displayRead || read.rfind("Display|", 0) == 0;
-        EXPECT_EQ(displayRead, c.displayRead);
         // Every argument, the switches included, reaches main.
-        if (c.classPath) EXPECT_EQ(m.world.MainArgs().size(), c.arguments.size());
+        if (c.classPath) {
+            EXPECT_EQ(m.world.MainArgs().size(), c.arguments.size());
+        }
         // A box shown while the splash is up is owned by it.
         for (const FakeOs::Shown& s : m.os.shown) EXPECT_EQ(s.owner, m.os.splashWindow);
     }
@@ -270,23 +253,27 @@ TEST(LaunchSequence, ARuntimeWithoutNativeEncodingPropertyUsesItsDefaultCharset)
     EXPECT_EQ(m.world.MainArgs()[0].charset, m.world.defaultCharset);
 }
 
-TEST(LaunchSequence, NoRuntimeFoundShowsTheRequirementAndDialogResultDecides) {
+TEST(LaunchSequence, NoRuntimeFoundShowsTheRequirementAndTheDialogDecides) {
+    const std::string chosen = "D:\\Java\\jre\\bin\\client\\jvm.dll";
     struct Case {
         const char* name;
-        int dialogResult;
+        bool ok;
+        bool folderHasLibrary;
         int exitCode;
     };
-    const Case cases[] = {{"cancel", 2, -1}, {"dialog not shown", 0, -1}, {"ok", 1, 0}};
+    // OK is only possible on a folder that holds a library.
+    const Case cases[] = {{"cancel", false, true, -1}, {"a folder without a library", true, false, -1},
+                          {"ok", true, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Machine m;
         m.Set("Java Runtime Environment", "JRE Path", "");
         m.Set("Java Runtime Environment", "Minimum Version", "1.4");
         m.Set("Java Runtime Environment", "Maximum Version", "any");
-        m.os.dialogResult = c.dialogResult;
+        m.os.dialogOk = c.ok;
         m.os.dialogFolder = "D:\\Java\\jre\\";
-        m.os.dialogJvmPath = "D:\\Java\\jre\\bin\\client\\jvm.dll";
-        m.os.libraries[m.os.dialogJvmPath] = FakeJniSymbols();
+        if (c.folderHasLibrary) m.os.AddFiles("D:\\Java\\jre\\", {"bin\\client\\jvm.dll"});
+        m.os.libraries[chosen] = FakeJniSymbols();
         const std::string before = m.os.files[kSettingsFile];
 
         EXPECT_EQ(m.Launch(), c.exitCode);
@@ -294,14 +281,35 @@ TEST(LaunchSequence, NoRuntimeFoundShowsTheRequirementAndDialogResultDecides) {
         EXPECT_EQ(m.os.dialogMessages,
                   std::vector<std::string>{"The Java Runtime Environment (JRE) was not found. Please  download and "
                                            "install a JRE (minimum version 1.4) from:"});
-        if (c.dialogResult == 1) {
-            EXPECT_EQ(m.os.loaded, std::vector<std::string>{m.os.dialogJvmPath});
+        EXPECT_TRUE(m.os.shown.empty());
+        if (c.exitCode == 0) {
+            EXPECT_EQ(m.os.loaded, std::vector<std::string>{chosen});
             EXPECT_NE(m.os.files[kSettingsFile].find("JRE Path=D:\\Java\\jre\\"), std::string::npos);
         } else {
             EXPECT_TRUE(m.os.loaded.empty());
             EXPECT_EQ(m.os.files[kSettingsFile], before);
         }
     }
+}
+
+TEST(LaunchSequence, TheDialogsChoiceIsUsedFromTheNextStartOn) {
+    Machine m;
+    m.Set("Java Runtime Environment", "JRE Path", "");
+    m.os.dialogOk = true;
+    m.os.dialogFolder = "D:\\jre\\";
+    m.os.AddFiles("D:\\jre\\", {"bin\\server\\jvm.dll"});
+    m.os.libraries["D:\\jre\\bin\\server\\jvm.dll"] = FakeJniSymbols();
+    ASSERT_EQ(m.Launch(), 0);
+    ASSERT_EQ(m.os.dialogMessages.size(), 1u);
+
+    // The next start finds the folder through "JRE Path", without a dialog.
+    Machine next;
+    next.os.files = m.os.files;
+    next.os.AddFiles("D:\\jre\\", {"bin\\server\\jvm.dll"});
+    next.os.libraries["D:\\jre\\bin\\server\\jvm.dll"] = FakeJniSymbols();
+    ASSERT_EQ(next.Launch(), 0);
+    EXPECT_TRUE(next.os.dialogMessages.empty());
+    EXPECT_EQ(next.os.loaded, std::vector<std::string>{"D:\\jre\\bin\\server\\jvm.dll"});
 }
 
 }  // namespace

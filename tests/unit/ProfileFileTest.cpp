@@ -1,5 +1,5 @@
 // Tests of the profile reader and writer against the behaviour of the Windows profile functions.
-#include "launcher/ProfileFile.h"
+#include "settings/ProfileFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Tests of the settings file: its path, the executable's folder, the list splitter, the Java settings and the write-back of "JRE Path".
-#include "launcher/Settings.h"
+// Tests of the settings file: its path, the executable's folder, the list splitter, the typed settings and the write-back of "JRE Path".
+#include "settings/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -7,15 +7,26 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Launcher.h"
-#include "launcher/ProfileFile.h"
-#include "support/FakeOs.h"
+#include "settings/ProfileFile.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {
 
-constexpr const char* kNoModulePath = "Windows exception: failed to get the module path (errno = 5).\n";
-constexpr const char* kNoMainClass = "Main class was not specified in INI file.";
+constexpr const char* kFile = "C:\\Apps\\Tool\\tool.ini";
+
+// A settings file holding the given lines in its Java section.
+FakeOs WithJavaSection(const std::string& lines) {
+    FakeOs os;
+    os.files[kFile] = "[Java Runtime Environment]\r\n" + lines;
+    return os;
+}
+
+JavaSettings ReadJava(FakeOs& os) {
+    Expected<JavaSettings> java = SettingsFile(os, kFile).ReadJavaSettings();
+    EXPECT_TRUE(bool(java));
+    return java ? *java : JavaSettings();
+}
 
 const char* LayoutName(const RuntimeLayout& layout) { return &layout == &WindowsLayout() ? "Windows" : "Linux"; }
 
@@ -61,7 +72,7 @@ TEST(SettingsPathFor, ReplacesTheExtensionByLayout) {
     }
 }
 
-TEST(ModuleFolder, EndsAtTheLastSeparator) {
+TEST(FolderOf, EndsAtTheLastSeparator) {
     struct Case {
         const RuntimeLayout& layout;
         std::string modulePath;
@@ -80,37 +91,8 @@ TEST(ModuleFolder, EndsAtTheLastSeparator) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LayoutName(c.layout)) + " " + c.modulePath);
         FakeOs os;
-        os.modulePath = c.modulePath;
         os.leadBytes = c.leadBytes;
-        Launcher launcher(os, c.layout);
-        std::string folder;
-        EXPECT_TRUE(ModuleFolder(launcher, folder));
-        EXPECT_EQ(folder, c.expected);
-        EXPECT_TRUE(os.shown.empty());
-    }
-}
-
-TEST(ModulePath, FailureShowsTheSystemErrorOnce) {
-    struct Case {
-        const char* name;
-        bool (*step)(Launcher&, std::string&);
-    };
-    const Case cases[] = {
-        {"ModuleFilePath", &ModuleFilePath},
-        {"ModuleFolder", &ModuleFolder},
-        {"ConfigFilePath", &ConfigFilePath},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeOs os;
-        os.modulePathFails = true;
-        os.modulePathError = 5;
-        Launcher launcher(os, WindowsLayout());
-        std::string result;
-        EXPECT_FALSE(c.step(launcher, result));
-        ASSERT_EQ(os.shown.size(), 1u);
-        EXPECT_EQ(os.shown[0].text, kNoModulePath);
-        EXPECT_EQ(os.shown[0].owner, nullptr);
+        EXPECT_EQ(FolderOf(os, c.layout, c.modulePath), c.expected);
     }
 }
 
@@ -138,11 +120,6 @@ TEST(SplitList, KeepsEveryPieceUntrimmed) {
 }
 
 // A settings file for C:\Apps\Tool\tool.exe holding the given Java lines.
-FakeOs WithJavaSection(const std::string& lines) {
-    FakeOs os;
-    os.files["C:\\Apps\\Tool\\tool.ini"] = "[Java Runtime Environment]\r\n" + lines;
-    return os;
-}
 
 TEST(ReadJavaSettings, VersionBoundsPreferredAndJrePath) {
     const std::string longPath = "D:\\" + std::string(300, 'j') + "\\";
@@ -173,16 +150,15 @@ TEST(ReadJavaSettings, VersionBoundsPreferredAndJrePath) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os = WithJavaSection(c.lines + "Main Class=App\r\n");
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
+        const SearchCriteria criteria = ReadJava(os).criteria;
         for (int k = 0; k < 4; ++k) {
-            EXPECT_EQ(launcher.minVersion.numbers[k], c.minVersion.numbers[k]) << "minimum component " << k;
-            EXPECT_EQ(launcher.maxVersion.numbers[k], c.maxVersion.numbers[k]) << "maximum component " << k;
+            EXPECT_EQ(criteria.minVersion.numbers[k], c.minVersion.numbers[k]) << "minimum component " << k;
+            EXPECT_EQ(criteria.maxVersion.numbers[k], c.maxVersion.numbers[k]) << "maximum component " << k;
         }
-        EXPECT_EQ(launcher.minVersion.count, c.minVersion.count);
-        EXPECT_EQ(launcher.maxVersion.count, c.maxVersion.count);
-        EXPECT_EQ(launcher.preferredVersions, c.preferred);
-        EXPECT_EQ(launcher.jrePath, c.jrePath);
+        EXPECT_EQ(criteria.minVersion.count, c.minVersion.count);
+        EXPECT_EQ(criteria.maxVersion.count, c.maxVersion.count);
+        EXPECT_EQ(criteria.preferredVersions, c.preferred);
+        EXPECT_EQ(criteria.jrePath, c.jrePath);
     }
 }
 
@@ -202,40 +178,38 @@ TEST(ReadJavaSettings, JvmTypeIsComparedExactly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
         FakeOs os = WithJavaSection(c.lines + "Main Class=App\r\n");
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_EQ(launcher.jvmType, c.expected);
+        EXPECT_EQ(ReadJava(os).criteria.jvmType, c.expected);
     }
 }
 
-TEST(ReadJavaSettings, JvmSourceSetsTheThreeFlags) {
+TEST(ReadJavaSettings, JvmSourceSaysWhichKindsAreSearchedAndFavoured) {
     struct Case {
         std::string value;
-        bool sourceBothBefore;
-        bool sourceBoth, sourceJdk, sourceJre;
+        JvmSource source;
+        bool jdks, jres;              // searched at all
+        bool favoursJdk, favoursJre;  // ordered first
+        bool both;                    // the favoured kind is ordered first
     };
     const Case cases[] = {
-        {"", true, true, false, false},
-        {"", false, false, false, false},  // an empty value leaves sourceBoth as it was
-        {"favor_JRE", true, true, false, true},
-        {"favor_JDK", true, true, true, false},
-        {"favor_JDK", false, true, true, false},
-        {"only_JRE", true, false, false, true},
-        {"only_JDK", true, false, true, false},
-        {"favor_jre", true, false, false, false},
-        {"ONLY_JDK", true, false, false, false},
-        {"both", true, false, false, false},
+        {"", JvmSource::Both, true, true, false, false, true},
+        {"favor_JRE", JvmSource::FavorJre, true, true, false, true, true},
+        {"favor_JDK", JvmSource::FavorJdk, true, true, true, false, true},
+        {"only_JRE", JvmSource::OnlyJre, false, true, false, true, false},
+        {"only_JDK", JvmSource::OnlyJdk, true, false, true, false, false},
+        {"favor_jre", JvmSource::None, false, false, false, false, false},
+        {"ONLY_JDK", JvmSource::None, false, false, false, false, false},
+        {"both", JvmSource::None, false, false, false, false, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("JVM Source \"" + c.value + "\", sourceBoth before " + (c.sourceBothBefore ? "true" : "false"));
+        SCOPED_TRACE("JVM Source \"" + c.value + "\"");
         FakeOs os = WithJavaSection("JVM Source=" + c.value + "\r\nMain Class=App\r\n");
-        Launcher launcher(os, WindowsLayout());
-        launcher.sourceBoth = c.sourceBothBefore;
-        launcher.sourceJdk = launcher.sourceJre = true;
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_EQ(launcher.sourceBoth, c.sourceBoth);
-        EXPECT_EQ(launcher.sourceJdk, c.sourceJdk);
-        EXPECT_EQ(launcher.sourceJre, c.sourceJre);
+        const JvmSource source = ReadJava(os).criteria.jvmSource;
+        EXPECT_EQ(source, c.source);
+        EXPECT_EQ(Searches(source, true), c.jdks);
+        EXPECT_EQ(Searches(source, false), c.jres);
+        EXPECT_EQ(Favours(source, true), c.favoursJdk);
+        EXPECT_EQ(Favours(source, false), c.favoursJre);
+        EXPECT_EQ(SearchesBoth(source), c.both);
     }
 }
 
@@ -258,94 +232,95 @@ TEST(ReadJavaSettings, MainClassDotsBecomeSlashes) {
         SCOPED_TRACE(c.value);
         FakeOs os = WithJavaSection("Main Class=" + c.value + "\r\n");
         os.leadBytes = c.leadBytes;
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadJavaSettings(launcher));
-        EXPECT_EQ(launcher.mainClass, c.expected);
+        EXPECT_EQ(ReadJava(os).mainClass, c.expected);
         EXPECT_TRUE(os.shown.empty());
     }
 }
 
-TEST(ReadJavaSettings, FailuresAndWhatTheyShow) {
-    const std::vector<std::string> allKeys = {
-        "Java Runtime Environment|Minimum Version", "Java Runtime Environment|Maximum Version",
-        "Java Runtime Environment|Preferred versions", "Java Runtime Environment|JRE Path",
-        "Java Runtime Environment|JVM Type",        "Java Runtime Environment|JVM Source",
-        "Java Runtime Environment|Main Class"};
+TEST(ReadJavaSettings, WithoutAMainClassFailsWithItsMessage) {
     struct Case {
         const char* name;
-        std::string modulePath;
-        bool modulePathFails;
         std::string settings;  // empty: no settings file
-        std::string shown;     // empty: nothing shown
-        std::vector<std::string> reads;
     };
     const Case cases[] = {
-        {"no settings file at all", "C:\\Apps\\Tool\\tool.exe", false, "", kNoMainClass, allKeys},
-        {"main class empty", "C:\\Apps\\Tool\\tool.exe", false,
-         "[Java Runtime Environment]\r\nMain Class=\r\nMinimum Version=1.4\r\n", kNoMainClass, allKeys},
-        {"main class in another section", "C:\\Apps\\Tool\\tool.exe", false, "[Application]\r\nMain Class=App\r\n",
-         kNoMainClass, allKeys},
-        {"executable path without a dot", "C:\\Apps\\Tool\\tool", false,
-         "[Java Runtime Environment]\r\nMain Class=App\r\n", "", {}},
-        {"executable path unavailable", "C:\\Apps\\Tool\\tool.exe", true,
-         "[Java Runtime Environment]\r\nMain Class=App\r\n", kNoModulePath, {}},
+        {"no settings file at all", ""},
+        {"main class empty", "[Java Runtime Environment]\r\nMain Class=\r\nMinimum Version=1.4\r\n"},
+        {"main class in another section", "[Application]\r\nMain Class=App\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.modulePath = c.modulePath;
-        os.modulePathFails = c.modulePathFails;
-        os.modulePathError = 5;
-        if (!c.settings.empty()) os.files["C:\\Apps\\Tool\\tool.ini"] = c.settings;
-        Launcher launcher(os, WindowsLayout());
-        EXPECT_FALSE(ReadJavaSettings(launcher));
-        if (c.shown.empty()) {
-            EXPECT_TRUE(os.shown.empty());
-        } else {
-            ASSERT_EQ(os.shown.size(), 1u);
-            EXPECT_EQ(os.shown[0].text, c.shown);
-        }
-        EXPECT_EQ(os.profileReads, c.reads);
-        EXPECT_TRUE(launcher.mainClass.empty());
+        if (!c.settings.empty()) os.files[kFile] = c.settings;
+        const Expected<JavaSettings> java = SettingsFile(os, kFile).ReadJavaSettings();
+        ASSERT_FALSE(bool(java));
+        EXPECT_EQ(MessageText(os, java.Error()), "Main class was not specified in INI file.");
+        // A stage shows nothing itself.
+        EXPECT_TRUE(os.shown.empty());
     }
 }
 
-TEST(ReadJavaSettings, ErrorIsOwnedByTheSplashWindow) {
+TEST(ReadVmSettings, ClassPathIsRequiredAndTheRestIsAsWritten) {
     FakeOs os;
-    Launcher launcher(os, WindowsLayout());
-    int window = 0;
-    launcher.splashWindowHandle = &window;
-    EXPECT_FALSE(ReadJavaSettings(launcher));
-    ASSERT_EQ(os.shown.size(), 1u);
-    EXPECT_EQ(os.shown[0].owner, &window);
+    Expected<VmSettings> none = SettingsFile(os, kFile).ReadVmSettings();
+    ASSERT_FALSE(bool(none));
+    EXPECT_EQ(MessageText(os, none.Error()), "Java Class Path was not specified in INI file.");
+
+    os.files[kFile] =
+        "[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g  \"-Dx=a b\"\r\nLibrary Path=lib;%X%\r\n"
+        "System Path=C:\\bin\r\n[Application]\r\nOutput File=out.txt\r\nError File=%TEMP%\\err.txt\r\n"
+        "[Class Path]\r\nClass Path=a.jar;b.jar\r\n";
+    Expected<VmSettings> vm = SettingsFile(os, kFile).ReadVmSettings();
+    ASSERT_TRUE(bool(vm));
+    EXPECT_EQ(vm->classPath, "a.jar;b.jar");
+    EXPECT_EQ(vm->parameters, "-Xmx1g  \"-Dx=a b\"");
+    EXPECT_EQ(vm->libraryPath, "lib;%X%");
+    EXPECT_EQ(vm->systemPath, "C:\\bin");
+    EXPECT_EQ(vm->outputFile, "out.txt");
+    EXPECT_EQ(vm->errorFile, "%TEMP%\\err.txt");
+}
+
+TEST(ReadInstanceAndDisplaySettings, ExactValuesOnly) {
+    struct Case {
+        std::string application, display;
+        bool singleInstance;
+        std::string splash;
+        bool shadow;
+    };
+    const Case cases[] = {
+        {"", "", false, "", false},
+        {"Single Instance=yes\r\n", "Splash Screen=s.bmp\r\nSplash Screen Shadow=true\r\n", true, "s.bmp", true},
+        {"Single Instance=Yes\r\n", "Splash Screen Shadow=TRUE\r\n", false, "", false},
+        {"Single Instance=yes\r\nApplication Type=service\r\n", "", false, "", false},
+        {"Single Instance=yes\r\nApplication Type=Service\r\n", "", true, "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.application + c.display);
+        FakeOs os;
+        os.files[kFile] = "[Application]\r\n" + c.application + "[Display]\r\n" + c.display;
+        const SettingsFile settings(os, kFile);
+        EXPECT_EQ(settings.ReadInstanceSettings().singleInstance, c.singleInstance);
+        const DisplaySettings display = settings.ReadDisplaySettings();
+        EXPECT_EQ(display.splashImage, c.splash);
+        EXPECT_EQ(display.splashShadow, c.shadow);
+    }
 }
 
 TEST(WriteJrePath, StoresTheFolderInTheJavaSection) {
     struct Case {
         const char* name;
-        std::string modulePath;
         std::string before;  // the settings file's text; empty: no file
-        bool written;
     };
     const Case cases[] = {
-        {"no settings file yet", "C:\\Apps\\Tool\\tool.exe", "", true},
-        {"file with other keys", "C:\\Apps\\Tool\\tool.exe",
-         "[Java Runtime Environment]\r\nMain Class=App\r\nJRE Path=C:\\old\\\r\n[Class Path]\r\nClass Path=a.jar\r\n",
-         true},
-        {"executable path without a dot", "C:\\Apps\\Tool\\tool", "", false},
+        {"no settings file yet", ""},
+        {"file with other keys",
+         "[Java Runtime Environment]\r\nMain Class=App\r\nJRE Path=C:\\old\\\r\n[Class Path]\r\nClass Path=a.jar\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.modulePath = c.modulePath;
-        const std::string file = "C:\\Apps\\Tool\\tool.ini";
+        const std::string file = kFile;
         if (!c.before.empty()) os.files[file] = c.before;
-        Launcher launcher(os, WindowsLayout());
-        WriteJrePath(launcher, "D:\\Java\\jre\\");
-        if (!c.written) {
-            EXPECT_TRUE(os.files.empty());
-            continue;
-        }
+        SettingsFile(os, file).WriteJrePath("D:\\Java\\jre\\");
         const std::string after = os.files[file];
         EXPECT_EQ(ProfileValue(after, "Java Runtime Environment", "JRE Path"), "D:\\Java\\jre\\");
         EXPECT_EQ(ProfileValue(after, "Java Runtime Environment", "Main Class"),

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "instance/HandOverArea.h"
-#include "launcher/Launcher.h"
-#include "platform/Threads.h"
-#include "support/FakeJni.h"
-#include "support/FakeOs.h"
+#include "launcher/Launch.h"
+#include "support/Threads.h"
+#include "fakes/FakeJni.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {
@@ -109,7 +109,9 @@ TEST(SingleInstance, SettingsDecideWhoServesAndWhoHandsOver) {
         EXPECT_EQ(m.Launch(), c.exitCode);
 
         EXPECT_EQ(!m.os.instanceNames.empty(), c.channelOpened);
-        if (c.channelOpened) EXPECT_EQ(m.os.instanceNames[0], "C:_Apps_Tool_tool.exe");
+        if (c.channelOpened) {
+            EXPECT_EQ(m.os.instanceNames[0], "C:_Apps_Tool_tool.exe");
+        }
         EXPECT_EQ(m.world.MainCalled(), c.mainCalled);
         EXPECT_TRUE(m.os.shown.empty());
         EXPECT_FALSE(m.os.listening) << "teardown releases the channel";
@@ -129,7 +131,9 @@ TEST(SingleInstance, HandOversBeforeAndDuringMainReachSecondaryMainOnceEach) {
     m.world.onEvent = [&](const FakeJniEvent& event) {
         // The listener runs from Init on: this one arrives while the VM is
         // being created and is held until it is up.
-        if (event.kind == "create_java_vm") EXPECT_TRUE(m.os.DeliverHandOver({"early"}));
+        if (event.kind == "create_java_vm") {
+            EXPECT_TRUE(m.os.DeliverHandOver({"early"}));
+        }
         // Two more later starts while main runs.
         if (event.kind == "main") {
             m.os.DeliverHandOver({"during", "1"});

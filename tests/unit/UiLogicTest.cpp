@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "support/FakeOs.h"
+#include "discovery/JvmLibrary.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace ui {
@@ -463,7 +464,16 @@ TEST(ChooseJreFolder, AcceptsAFolderHoldingTheLibraryOfTheType) {
         FakeOs os;
         os.leadBytes = {0x95};
         os.AddFiles(c.home, c.present);
-        const JreChoice choice = ChooseJreFolder(os, c.browsed, c.type);
+        // The finder the launch gives the dialog: the library of the type.
+        struct Finder {
+            FakeOs& os;
+            JvmType type;
+            static std::string Find(void* self, const std::string& folder) {
+                Finder& f = *static_cast<Finder*>(self);
+                return LocateJvmLibrary(f.os, WindowsLayout(), folder, f.type);
+            }
+        } finder{os, c.type};
+        const JreChoice choice = ChooseJreFolder(os, c.browsed, JvmLibraryFinder{&Finder::Find, &finder});
         EXPECT_EQ(choice.folder, c.folder);
         EXPECT_EQ(choice.jvmPath, c.jvmPath);
     }

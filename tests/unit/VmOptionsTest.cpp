@@ -6,8 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/Launcher.h"
-#include "support/FakeOs.h"
+#include "fakes/FakeOs.h"
 
 namespace launcher {
 namespace {
@@ -109,124 +108,77 @@ TEST(ApplyMemoryPercentage, ShareOfPhysicalMemoryInKilobytes) {
     }
 }
 
-TEST(ReadOptionSettings, ClassPathParametersAndStoredValues) {
+TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
     struct Case {
         const char* name;
-        std::string settings;
+        std::string classPath, parameters;
         Options options;
-        std::string libraryPath, outputFile, errorFile, systemPath;
     };
     const Case cases[] = {
-        {"class path alone", "[Class Path]\r\nClass Path=lib\\app.jar\r\n", {"-Djava.class.path=lib\\app.jar"}, "",
-         "", "", ""},
-        {"class path taken whole, not split", "[Class Path]\r\nClass Path=lib\\a b.jar;lib\\c.jar\r\n",
-         {"-Djava.class.path=lib\\a b.jar;lib\\c.jar"}, "", "", "", ""},
-        {"class path expanded, undefined names kept", "[Class Path]\r\nClass Path=%APP%\\a.jar;%NOPE%\\b.jar\r\n",
-         {"-Djava.class.path=C:\\App\\a.jar;%NOPE%\\b.jar"}, "", "", "", ""},
-        {"parameters follow the class path, expanded",
-         "[Class Path]\r\nClass Path=a.jar\r\n[Java Runtime Environment]\r\n"
-         "Virtual Machine Parameters=-Xmx25P -Djava.io.tmpdir=%TEMP% \"-Dhome=%APP%\\x y\"\r\n",
-         {"-Djava.class.path=a.jar", "-Xmx131072K", "-Djava.io.tmpdir=C:\\Temp", "-Dhome=C:\\App\\x y"}, "", "", "",
-         ""},
-        {"the other values are stored unexpanded",
-         "[Class Path]\r\nClass Path=a.jar\r\n[Java Runtime Environment]\r\nLibrary Path=%APP%\\native\r\n"
-         "System Path=%APP%\\bin\r\n[Application]\r\nOutput File=%TEMP%\\out.txt\r\nError File=err.txt\r\n",
-         {"-Djava.class.path=a.jar"}, "%APP%\\native", "%TEMP%\\out.txt", "err.txt", "%APP%\\bin"},
+        {"class path alone", "lib\\app.jar", "", {"-Djava.class.path=lib\\app.jar"}},
+        {"class path taken whole, not split", "lib\\a b.jar;lib\\c.jar", "",
+         {"-Djava.class.path=lib\\a b.jar;lib\\c.jar"}},
+        {"class path expanded, undefined names kept", "%APP%\\a.jar;%NOPE%\\b.jar", "",
+         {"-Djava.class.path=C:\\App\\a.jar;%NOPE%\\b.jar"}},
+        {"parameters follow the class path, expanded", "a.jar",
+         "-Xmx25P -Djava.io.tmpdir=%TEMP% \"-Dhome=%APP%\\x y\"",
+         {"-Djava.class.path=a.jar", "-Xmx131072K", "-Djava.io.tmpdir=C:\\Temp", "-Dhome=C:\\App\\x y"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
         os.environment = {{"APP", "C:\\App"}, {"TEMP", "C:\\Temp"}};
-        os.files["C:\\Apps\\Tool\\tool.ini"] = c.settings;
-        Launcher launcher(os, WindowsLayout());
-        ASSERT_TRUE(ReadOptionSettings(launcher));
-        EXPECT_EQ(launcher.vmOptions, c.options);
-        EXPECT_EQ(launcher.libraryPath, c.libraryPath);
-        EXPECT_EQ(launcher.outputFile, c.outputFile);
-        EXPECT_EQ(launcher.errorFile, c.errorFile);
-        EXPECT_EQ(launcher.systemPath, c.systemPath);
+        VmSettings settings;
+        settings.classPath = c.classPath;
+        settings.parameters = c.parameters;
+        EXPECT_EQ(BuildVmOptions(os, WindowsLayout(), settings, "C:\\jre\\bin\\client\\jvm.dll", "C:\\Apps\\Tool\\"),
+                  c.options);
         EXPECT_TRUE(os.shown.empty());
     }
 }
 
-TEST(ReadOptionSettings, Failures) {
-    struct Case {
-        const char* name;
-        std::string modulePath;
-        std::string settings;
-        std::string shown;  // empty: nothing shown
-        std::vector<std::string> reads;
-    };
-    const Case cases[] = {
-        {"no class path", "C:\\Apps\\Tool\\tool.exe",
-         "[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g\r\nLibrary Path=x\r\n",
-         "Java Class Path was not specified in INI file.", {"Class Path|Class Path"}},
-        {"class path in the wrong section", "C:\\Apps\\Tool\\tool.exe",
-         "[Java Runtime Environment]\r\nClass Path=a.jar\r\n", "Java Class Path was not specified in INI file.",
-         {"Class Path|Class Path"}},
-        {"executable path without a dot", "C:\\Apps\\Tool\\tool", "[Class Path]\r\nClass Path=a.jar\r\n", "", {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        FakeOs os;
-        os.modulePath = c.modulePath;
-        os.files["C:\\Apps\\Tool\\tool.ini"] = c.settings;
-        Launcher launcher(os, WindowsLayout());
-        EXPECT_FALSE(ReadOptionSettings(launcher));
-        EXPECT_TRUE(launcher.vmOptions.empty());
-        EXPECT_EQ(os.profileReads, c.reads);
-        if (c.shown.empty()) {
-            EXPECT_TRUE(os.shown.empty());
-        } else {
-            ASSERT_EQ(os.shown.size(), 1u);
-            EXPECT_EQ(os.shown[0].text, c.shown);
-        }
-    }
-}
-
-TEST(ApplyEnvironment, LibraryPathOptionAndSearchPath) {
+TEST(BuildVmOptionsAndPrepareEnvironment, LibraryPathOptionAndSearchPath) {
     struct Case {
         const char* name;
         const RuntimeLayout& layout;
-        std::string modulePath, jvmPath, libraryPath, systemPath;
+        std::string executableFolder, jvmPath, libraryPath, systemPath;
         std::string pathBefore;
         std::string libraryOption;  // empty: none appended
         std::string pathAfter;
     };
     const Case cases[] = {
-        {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\jre\\bin\\client\\jvm.dll", "", "",
+        {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll", "", "",
          "C:\\Windows", "", "C:\\Windows"},
-        {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\jre\\bin\\client\\jvm.dll",
+        {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll",
          "C:\\native", "", "C:\\Windows",
          "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib", "C:\\Windows"},
-        {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\jre\\bin\\client\\jvm.dll",
+        {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll",
          "%APP%\\native", "", "C:\\Windows",
          "-Djava.library.path=C:\\App\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib", "C:\\Windows"},
-        {"system path extends Path after the library path took it", WindowsLayout(), "C:\\Apps\\Tool\\tool.exe",
+        {"system path extends Path after the library path took it", WindowsLayout(), "C:\\Apps\\Tool\\",
          "C:\\jre\\bin\\client\\jvm.dll", "C:\\native", "%APP%\\bin;D:\\tools", "C:\\Windows",
          "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
          "C:\\Windows;C:\\App\\bin;D:\\tools"},
-        {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\jre\\bin\\client\\jvm.dll", "",
+        {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll", "",
          "D:\\tools", "C:\\Windows", "", "C:\\Windows;D:\\tools"},
-        {"Linux separators and PATH", PosixLayout(), "/opt/app/tool", "/usr/lib/jvm/jdk/lib/server/libjvm.so",
+        {"Linux separators and PATH", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/lib/server/libjvm.so",
          "/opt/native", "/opt/app/bin", "/usr/bin",
          "-Djava.library.path=/opt/native:/opt/app/:.:/usr/bin:/usr/lib/jvm/jdk/lib", "/usr/bin:/opt/app/bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.modulePath = c.modulePath;
         const std::string pathVariable = c.layout.pathVariable;
         os.environment = {{pathVariable, c.pathBefore}, {"APP", "C:\\App"}};
-        Launcher launcher(os, c.layout);
-        launcher.jvmPath = c.jvmPath;
-        launcher.libraryPath = c.libraryPath;
-        launcher.systemPath = c.systemPath;
-        launcher.vmOptions = {"-Djava.class.path=a.jar"};
-        ApplyEnvironment(launcher);
+        VmSettings settings;
+        settings.classPath = "a.jar";
+        settings.libraryPath = c.libraryPath;
+        settings.systemPath = c.systemPath;
+        const Options options = BuildVmOptions(os, c.layout, settings, c.jvmPath, c.executableFolder);
+        PrepareEnvironment(os, c.layout, settings, c.jvmPath);
         Options expected{"-Djava.class.path=a.jar"};
         if (!c.libraryOption.empty()) expected.push_back(c.libraryOption);
-        EXPECT_EQ(launcher.vmOptions, expected);
+        EXPECT_EQ(options, expected);
         EXPECT_EQ(os.environment[pathVariable], c.pathAfter);
         int pathWrites = 0;
         for (const std::string& call : os.calls) pathWrites += call == "SetEnv " + pathVariable;
@@ -234,7 +186,7 @@ TEST(ApplyEnvironment, LibraryPathOptionAndSearchPath) {
     }
 }
 
-TEST(SetJvmVariables, PathAndHomeFromTheLibrary) {
+TEST(PrepareEnvironment, JvmPathAndHomeFromTheLibrary) {
     struct Case {
         const RuntimeLayout& layout;
         std::string jvmPath, home;
@@ -251,9 +203,7 @@ TEST(SetJvmVariables, PathAndHomeFromTheLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jvmPath);
         FakeOs os;
-        Launcher launcher(os, c.layout);
-        launcher.jvmPath = c.jvmPath;
-        SetJvmVariables(launcher);
+        PrepareEnvironment(os, c.layout, VmSettings(), c.jvmPath);
         EXPECT_EQ(os.environment["KX_JVM_PATH"], c.jvmPath);
         EXPECT_EQ(os.environment["KX_JVM_HOME"], c.home);
         EXPECT_EQ(JvmHomeOf(c.jvmPath, c.layout.separator), c.home);

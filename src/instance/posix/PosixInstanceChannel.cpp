@@ -24,7 +24,7 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceTransport.h"
+#include "instance/InstanceChannels.h"
 
 namespace launcher {
 

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceTransport.h"
+#include "instance/InstanceChannels.h"
 
 namespace launcher {
 

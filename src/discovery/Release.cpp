@@ -1,0 +1,33 @@
+// Reading a Java home's release file.
+#include "discovery/Release.h"
+
+namespace launcher {
+
+bool ReleaseVersion(const std::string& contents, std::string& version) {
+    const std::string key = "JAVA_VERSION=";
+    size_t lineStart = 0;
+    while (lineStart < contents.size()) {
+        size_t lineEnd = contents.find('\n', lineStart);
+        if (lineEnd == std::string::npos) lineEnd = contents.size();
+        if (contents.compare(lineStart, key.size(), key) == 0 && lineEnd - lineStart >= key.size()) {
+            size_t valueStart = lineStart + key.size(), valueEnd = lineEnd;
+            if (valueEnd > valueStart && contents[valueEnd - 1] == '\r') --valueEnd;
+            if (valueEnd - valueStart >= 2 && contents[valueStart] == '"' && contents[valueEnd - 1] == '"') {
+                ++valueStart;
+                --valueEnd;
+            }
+            if (valueEnd == valueStart) return false;
+            version = contents.substr(valueStart, valueEnd - valueStart);
+            return true;
+        }
+        lineStart = lineEnd + 1;
+    }
+    return false;
+}
+
+bool ReadReleaseVersion(Os& os, const std::string& home, std::string& version) {
+    std::string contents;
+    return os.ReadFilePrefix(home + "release", kReleaseFileLimit, contents) && ReleaseVersion(contents, version);
+}
+
+}  // namespace launcher

@@ -1,0 +1,76 @@
+// The launch sequence: the one place that runs the stages in their order,
+// shows their failures and knows the exit code.
+#pragma once
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+#include "instance/SingleInstance.h"
+#include "settings/Settings.h"
+#include "support/Os.h"
+#include "support/RuntimeLayout.h"
+#include "support/Trace.h"
+#include "vm/JavaVm.h"
+
+namespace launcher {
+
+class Launch {
+public:
+    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), vm_(os, layout) {}
+    Launch(const Launch&) = delete;
+    Launch& operator=(const Launch&) = delete;
+    // The teardown, on every path: the splash, then the VM (which waits for
+    // the application's last thread), then the single-instance objects.
+    ~Launch();
+
+    // The arguments, the settings file, the single-instance set-up, the Java
+    // settings and the runtime. True when Run follows; a later start that
+    // handed its arguments over is done at once.
+    bool Init();
+    // The splash, the VM's options and environment, the VM and main. The
+    // process exit code: 0 or -1.
+    int Run();
+
+    // The part of Run before the VM: the option settings, the options and
+    // the environment. False when the settings are incomplete.
+    bool PrepareVm();
+    // The library Init settled on.
+    const std::string& JvmPath() const { return jvmPath_; }
+    // Adds a line to the decision trace.
+    void TraceLine(const std::string& line) const { trace_.Line(line); }
+
+private:
+    void Show(const Message& message);
+    WindowHandle ErrorOwner() const { return splashWindow_.load(); }
+    SettingsFile Settings() const { return SettingsFile(os_, settingsPath_); }
+    bool FindJvm();
+    void StartSplash();
+
+    Os& os_;
+    const RuntimeLayout& layout_;
+    Trace trace_;
+    Arguments arguments_;
+    std::string modulePath_;
+    std::string executableFolder_;
+    std::string settingsPath_;
+    JavaSettings java_;
+    std::string jvmPath_;
+    VmSettings vmSettings_;
+    std::vector<std::string> vmOptions_;
+    // Written once by the splash thread, read by the main thread as the owner
+    // of error boxes.
+    std::atomic<WindowHandle> splashWindow_{nullptr};
+    bool splashStarted_ = false;
+    // Declared before the instance objects, whose listener feeds it, so that
+    // it outlives the listener.
+    HandOverDispatcher handOvers_;
+    InstanceSetup instance_;
+    JavaVm vm_;
+};
+
+// Creates the launch, runs Init and Run, tears down, and returns the process
+// exit code (0 or -1).
+int RunLaunch(Os& os, const RuntimeLayout& layout);
+
+}  // namespace launcher

@@ -58,6 +58,25 @@
 #define IDS_OTHER_ARCHITECTURE 225
 #define TEXT_225 "Java runtimes were found, but only for %s, and this launcher is built for %s: use the launcher built for %s."
 
+// The line after message 210 when the settings file does not exist: %s the
+// file the launcher looked for.
+#define IDS_NO_SETTINGS_FILE 230
+#define TEXT_230 "Settings file not found: %s"
+
+// Added after the Java VM's own words when a 32-bit runtime could not reserve
+// its heap.
+#define IDS_HEAP_32_BIT 231
+#define TEXT_231 "A 32-bit Java runtime can reserve a heap of little more than 1 GB: lower -Xmx (and -Xms) in the setting \"Virtual Machine Parameters\", or use a 64-bit runtime."
+
+// Systems whose loader explains its failures in words rather than numbers
+// (POSIX): the library that did not load or lacks an entry point, then why.
+#define IDS_VM_LIBRARY_NOT_LOADED_BECAUSE 232
+#define TEXT_232 "Failed to load Java VM library: %s (%s).\n"
+#define IDS_SYSTEM_ERROR_BECAUSE 233
+#define TEXT_233 "System error: %s (%s).\n"
+// Text 202 on systems other than Windows.
+#define TEXT_202_POSIX "System error: %s (errno = %d).\n"
+
 // The address of the Java download site: the text and target of the link in
 // the JRE Not Found dialog, and the line after the not-found text elsewhere.
 #define DOWNLOAD_ADDRESS "https://adoptium.net/"

@@ -4,6 +4,8 @@
 #include "discovery/Discovery.h"
 #include "resources/strings.h"
 #include "support/CommandLine.h"
+#include "support/Text.h"
+#include "vm/JarManifest.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -29,7 +31,20 @@ std::string FindLibraryIn(void* context, const std::string& folder) {
     return LocateJvmLibrary(k.os, k.layout, folder, k.type);
 }
 
+std::string Bound(const JreVersion& version, const char* open) { return IsOpenBound(version) ? open : Format(version); }
+
 }  // namespace
+
+void Launch::VmStartFailed(void* context, const Message& failure) {
+    Launch& self = *static_cast<Launch*>(context);
+    self.trace_.Line("create the VM: the VM ended the process while it started");
+    self.Show(failure);
+    self.trace_.Line("exit code -1");
+}
+
+void Launch::ApplicationExiting(void* context, int code) {
+    static_cast<Launch*>(context)->trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
+}
 
 void Launch::Show(const Message& message) {
     if (message.Shown()) os_.ShowError(ErrorOwner(), MessageText(os_, message));
@@ -46,10 +61,14 @@ bool Launch::Init() {
         return false;
     }
     executableFolder_ = FolderOf(os_, layout_, modulePath_);
+    // Before any setting is expanded: paths can start from the executable's
+    // folder, whatever the current one.
+    SetApplicationHome(os_, layout_, executableFolder_);
     const bool hasSettings = SettingsPathFor(os_, layout_, modulePath_, settingsPath_);
     if (trace_.On()) {
         trace_.Line("launcher " + modulePath_);
-        trace_.Line("settings file " + settingsPath_);
+        trace_.Line("settings file " + settingsPath_ + (os_.PathExists(settingsPath_) ? "" : " (does not exist)"));
+        trace_.Line("current directory " + os_.CurrentDirectory());
         trace_.Line("arguments: " + Quoted(arguments_.list));
     }
     // Without an extension to replace there is no settings file to read.
@@ -69,21 +88,39 @@ bool Launch::Init() {
     case InstanceRole::Alone: break;
     }
 
-    Expected<JavaSettings> java = Settings().ReadJavaSettings();
-    if (!java) {
-        trace_.Line("Java settings: failed");
-        Show(java.Error());
+    java_ = Settings().ReadJavaSettings();
+    if (java_.mainClass.empty() && !MainClassFromJar()) {
+        trace_.Line("Java settings: no main class");
+        Message failure = Plain(IDS_NO_MAIN_CLASS);
+        if (!os_.PathExists(settingsPath_))
+            failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), settingsPath_);
+        Show(failure);
         return false;
     }
-    java_ = *java;
     const SearchCriteria& criteria = java_.criteria;
     if (trace_.On())
-        trace_.Line("Java settings: main class " + java_.mainClass + ", range " + Format(criteria.minVersion) +
-                    " to " + Format(criteria.maxVersion) + ", JVM type " + JvmTypeName(criteria.jvmType) +
+        trace_.Line("Java settings: main class " + java_.mainClass + ", range " +
+                    Bound(criteria.minVersion, "no lower limit") + " to " +
+                    Bound(criteria.maxVersion, "no upper limit") + ", JVM type " + JvmTypeName(criteria.jvmType) +
                     ", preferred versions " + Quoted(criteria.preferredVersions));
     const bool found = FindJvm();
     trace_.Line(found ? "JVM library " + jvmPath_ : "no JVM library");
     return found;
+}
+
+// Without a "Main Class": the one the first class-path entry names in its
+// manifest, when it is a jar, as `java -jar` would take it.
+bool Launch::MainClassFromJar() {
+    Expected<VmSettings> vm = Settings().ReadVmSettings();
+    if (!vm) return false;
+    const std::vector<std::string> entries =
+        ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vm->classPath));
+    JarManifest manifest;
+    if (entries.empty() || !ReadJarManifest(os_, entries[0], manifest) || manifest.mainClass.empty()) return false;
+    java_.mainClass = ReplaceCharacter(os_, manifest.mainClass, '.', '/');
+    jarOptions_ = ManifestOptions(manifest);
+    trace_.Line("main class from the manifest of " + entries[0]);
+    return true;
 }
 
 // The search, and when it finds nothing the JRE Not Found dialog, whose
@@ -96,7 +133,7 @@ bool Launch::FindJvm() {
         return true;
     }
     const std::string message = NotFoundText(os_, criteria, search.foreignMachine);
-    trace_.Line("not found: " + message);
+    trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
     FinderContext context{os_, layout_, criteria.jvmType};
     std::string folder, jvmPath;
     if (!os_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
@@ -125,9 +162,21 @@ bool Launch::PrepareVm() {
         return false;
     }
     vmSettings_ = *settings;
-    vmOptions_ = BuildVmOptions(os_, layout_, vmSettings_, jvmPath_, executableFolder_);
-    PrepareEnvironment(os_, layout_, vmSettings_, jvmPath_);
+    std::string userSettings;
+    if (UserSettingsPathFor(os_, layout_, modulePath_, userSettings) && os_.PathExists(userSettings)) {
+        vmSettings_.userParameters = SettingsFile(os_, userSettings).Read(kJavaSection, "Virtual Machine Parameters");
+        trace_.Line("user settings file " + userSettings);
+    }
+    // The runtime's variables first, so that the options can name them; the
+    // search path grows only after the library path took it as it was.
+    SetRuntimeVariables(os_, layout_, jvmPath_);
+    vmOptions_ = BuildVmOptions(os_, layout_, vmSettings_, jvmPath_, executableFolder_, jarOptions_);
+    ExtendSearchPath(os_, layout_, vmSettings_);
     if (trace_.On()) {
+        trace_.Line("class path:");
+        for (const std::string& entry :
+             ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings_.classPath)))
+            trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
         trace_.Line("VM options:");
         for (const std::string& option : vmOptions_) trace_.Line("  " + option);
     }
@@ -148,7 +197,11 @@ int Launch::Run() {
         Show(loaded.Error());
         return -1;
     }
-    const Status created = vm_.Create(vmOptions_, vmSettings_.outputFile, vmSettings_.errorFile);
+    VmEvents events;
+    events.startFailed = &Launch::VmStartFailed;
+    events.exiting = &Launch::ApplicationExiting;
+    events.context = this;
+    const Status created = vm_.Create(vmOptions_, vmSettings_.outputFile, vmSettings_.errorFile, events);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
     if (!created) {
         Show(created.Error());

@@ -44,8 +44,11 @@ private:
     void Show(const Message& message);
     WindowHandle ErrorOwner() const { return splashWindow_.load(); }
     SettingsFile Settings() const { return SettingsFile(os_, settingsPath_); }
+    bool MainClassFromJar();
     bool FindJvm();
     void StartSplash();
+    static void VmStartFailed(void* context, const Message& failure);
+    static void ApplicationExiting(void* context, int code);
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -55,6 +58,8 @@ private:
     std::string executableFolder_;
     std::string settingsPath_;
     JavaSettings java_;
+    // The options a jar's manifest asks for, when the main class came from it.
+    std::vector<std::string> jarOptions_;
     std::string jvmPath_;
     VmSettings vmSettings_;
     std::vector<std::string> vmOptions_;

@@ -50,6 +50,22 @@ bool SettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& mod
     return true;
 }
 
+bool UserSettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath) {
+    std::string folder;
+    if (!os.GetEnv(layout.userSettingsVariable, folder) || folder.empty()) {
+        std::string home;
+        if (layout.userSettingsFallback.empty() || !os.GetEnv("HOME", home) || home.empty()) return false;
+        folder = WithTrailingSeparator(home, layout) + layout.userSettingsFallback;
+    }
+    const size_t separator = FindLastCharacter(os, modulePath, layout.separator);
+    std::string name = modulePath.substr(separator == std::string::npos ? 0 : separator + 1);
+    const size_t dot = FindLastCharacter(os, name, '.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty()) return false;
+    settingsPath = WithTrailingSeparator(folder, layout) + name + layout.separator + name + ".ini";
+    return true;
+}
+
 std::vector<std::string> SplitList(const std::string& text, const std::string& separator) {
     std::vector<std::string> pieces;
     if (separator.empty()) {
@@ -107,24 +123,22 @@ InstanceSettings SettingsFile::ReadInstanceSettings() const {
     return settings;
 }
 
-Expected<JavaSettings> SettingsFile::ReadJavaSettings() const {
+JavaSettings SettingsFile::ReadJavaSettings() const {
     JavaSettings settings;
     SearchCriteria& criteria = settings.criteria;
     criteria.minVersion = MinimumFromSetting(Read(kJavaSection, "Minimum Version"));
     criteria.maxVersion = MaximumFromSetting(Read(kJavaSection, "Maximum Version"));
     criteria.preferredVersions = SplitList(Read(kJavaSection, "Preferred versions"), ";");
-    criteria.jrePath = Read(kJavaSection, "JRE Path");
+    criteria.jrePath = os_.ExpandEnvironment(Read(kJavaSection, "JRE Path"));
     criteria.jvmType = JvmTypeFromSetting(Read(kJavaSection, "JVM Type"));
     criteria.jvmSource = JvmSourceFromSetting(Read(kJavaSection, "JVM Source"));
-    const std::string mainClass = Read(kJavaSection, "Main Class");
-    if (mainClass.empty()) return Fail(Plain(IDS_NO_MAIN_CLASS));
-    settings.mainClass = ReplaceCharacter(os_, mainClass, '.', '/');
+    settings.mainClass = ReplaceCharacter(os_, Read(kJavaSection, "Main Class"), '.', '/');
     return settings;
 }
 
 DisplaySettings SettingsFile::ReadDisplaySettings() const {
     DisplaySettings settings;
-    settings.splashImage = Read(kDisplaySection, "Splash Screen");
+    settings.splashImage = os_.ExpandEnvironment(Read(kDisplaySection, "Splash Screen"));
     settings.splashShadow = Read(kDisplaySection, "Splash Screen Shadow") == "true";
     return settings;
 }
@@ -135,8 +149,8 @@ Expected<VmSettings> SettingsFile::ReadVmSettings() const {
     if (settings.classPath.empty()) return Fail(Plain(IDS_NO_CLASS_PATH));
     settings.parameters = Read(kJavaSection, "Virtual Machine Parameters");
     settings.libraryPath = Read(kJavaSection, "Library Path");
-    settings.outputFile = Read(kApplicationSection, "Output File");
-    settings.errorFile = Read(kApplicationSection, "Error File");
+    settings.outputFile = os_.ExpandEnvironment(Read(kApplicationSection, "Output File"));
+    settings.errorFile = os_.ExpandEnvironment(Read(kApplicationSection, "Error File"));
     settings.systemPath = Read(kJavaSection, "System Path");
     return settings;
 }

@@ -43,6 +43,12 @@ bool SearchesBoth(JvmSource source);
 // path); elsewhere ".ini" is appended to a file name without extension.
 bool SettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath);
 
+// The user's own settings file, which only adds to the application's:
+// <name>\<name>.ini in %APPDATA% on Windows, <name>/<name>.ini in
+// $XDG_CONFIG_HOME (or ~/.config) elsewhere, <name> being the executable's
+// file name without its extension. False when no such folder is known.
+bool UserSettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath);
+
 // Pieces of `text` between occurrences of `separator`, empty pieces kept.
 std::vector<std::string> SplitList(const std::string& text, const std::string& separator);
 
@@ -61,6 +67,7 @@ struct SearchCriteria {
     JreVersion minVersion;
     JreVersion maxVersion;
     std::vector<std::string> preferredVersions;
+    // %NAME% references expanded.
     std::string jrePath;
     JvmType jvmType = JvmType::Default;
     JvmSource jvmSource = JvmSource::Both;
@@ -68,19 +75,25 @@ struct SearchCriteria {
 
 struct JavaSettings {
     SearchCriteria criteria;
-    // "Main Class" with every '.' replaced by '/'.
+    // "Main Class" with every '.' replaced by '/'; empty when not set.
     std::string mainClass;
 };
 
 struct DisplaySettings {
+    // %NAME% references expanded.
     std::string splashImage;
     bool splashShadow = false;
 };
 
-// What the VM is started with, as written (not yet expanded).
+// What the VM is started with. The class path, the parameters and the paths
+// are as written: each option is expanded once it is built. The output and
+// error files have their %NAME% references expanded.
 struct VmSettings {
     std::string classPath;
     std::string parameters;
+    // "Virtual Machine Parameters" of the user's own settings file: they
+    // follow the application's.
+    std::string userParameters;
     std::string libraryPath;
     std::string outputFile;
     std::string errorFile;
@@ -100,8 +113,7 @@ public:
     void WriteJrePath(const std::string& folder) const;
 
     InstanceSettings ReadInstanceSettings() const;
-    // Fails with message 210 when no main class is set.
-    Expected<JavaSettings> ReadJavaSettings() const;
+    JavaSettings ReadJavaSettings() const;
     DisplaySettings ReadDisplaySettings() const;
     // Fails with message 209 when no class path is set.
     Expected<VmSettings> ReadVmSettings() const;

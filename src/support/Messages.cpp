@@ -31,6 +31,10 @@ std::string BuiltInText(int id) {
     case 223: return TEXT_223;
     case 224: return TEXT_224;
     case 225: return TEXT_225;
+    case 230: return TEXT_230;
+    case 231: return TEXT_231;
+    case 232: return TEXT_232;
+    case 233: return TEXT_233;
     default: return std::string();
     }
 }
@@ -73,7 +77,12 @@ std::string FormatTexts(const std::string& format, const std::vector<std::string
 
 std::string MessageText(Os& os, const Message& message) {
     const std::string argument = message.argumentId ? os.LoadText(message.argumentId) : message.argument;
-    return FormatText(os.LoadText(message.id), argument, message.argument2, message.number);
+    std::string text = FormatText(os.LoadText(message.id), argument, message.argument2, message.number);
+    if (!message.detail.empty()) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        text += message.detail;
+    }
+    return text;
 }
 
 }  // namespace launcher

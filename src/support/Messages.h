@@ -23,15 +23,18 @@ struct Message {
     std::string argument2;
     // %d: a system error code, as a signed 32-bit number.
     int32_t number = 0;
+    // Lines shown after the text: what the launcher looked for, or what the
+    // Java VM said.
+    std::string detail;
 
     bool Shown() const { return id != 0; }
 };
 
-inline Message Plain(int id) { return Message{id, 0, {}, {}, 0}; }
-inline Message WithText(int id, std::string text) { return Message{id, 0, std::move(text), {}, 0}; }
-inline Message WithTextId(int id, int argumentId, int32_t number = 0) { return Message{id, argumentId, {}, {}, number}; }
+inline Message Plain(int id) { return Message{id, 0, {}, {}, 0, {}}; }
+inline Message WithText(int id, std::string text) { return Message{id, 0, std::move(text), {}, 0, {}}; }
+inline Message WithTextId(int id, int argumentId, int32_t number = 0) { return Message{id, argumentId, {}, {}, number, {}}; }
 inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
-    return Message{id, 0, std::move(text), {}, number};
+    return Message{id, 0, std::move(text), {}, number, {}};
 }
 
 // The compiled-in copy of the string table (the same texts as the
@@ -47,7 +50,7 @@ std::string FormatText(const std::string& format, const std::string& s1, const s
 std::string FormatTexts(const std::string& format, const std::vector<std::string>& texts);
 
 // The whole text of a message, its format and text arguments loaded from the
-// executable's string table.
+// executable's string table, its detail on the lines after it.
 std::string MessageText(Os& os, const Message& message);
 
 }  // namespace launcher

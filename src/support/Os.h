@@ -38,6 +38,14 @@ struct JvmLibraryFinder {
     std::string operator()(const std::string& folder) const { return find(context, folder); }
 };
 
+// Why a system call failed: the system's error code, and where the system
+// explains itself in words (the POSIX loader's dlerror), those words; the
+// code is then not meaningful.
+struct SystemError {
+    uint32_t code = 0;
+    std::string reason;
+};
+
 // The named objects that tie the starts of one executable together.
 class InstanceChannel {
 public:
@@ -87,6 +95,10 @@ public:
     virtual bool ListDirectory(const std::string& folder, std::vector<std::string>& names) = 0;
     // Reads at most `limit` bytes of a file; false when it cannot be opened.
     virtual bool ReadFilePrefix(const std::string& path, size_t limit, std::string& contents) = 0;
+    // Reads at most `limit` bytes from `offset` on (none past the end), and
+    // says how large the whole file is; false when it cannot be opened.
+    virtual bool ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,
+                            uint64_t& fileSize) = 0;
 
     // Appends `text` to a file, creating it when missing.
     virtual bool AppendToFile(const std::string& path, const std::string& text) = 0;
@@ -101,17 +113,29 @@ public:
     // Total physical memory in bytes.
     virtual uint64_t PhysicalMemory() = 0;
 
+    // Ends the process at once with `code`, from any thread: no teardown,
+    // no waiting (the Java VM is ending it in a state it cannot recover).
+    virtual void Exit(int code) = 0;
+
+    // The process's current directory.
+    virtual std::string CurrentDirectory() = 0;
+
     // Loads a library. `dependencyFolder`, when not empty, is searched for
     // the libraries it depends on while it loads. On failure returns null and
-    // sets `error` to the system's error code.
+    // says why in `error`.
     virtual LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
-                                      uint32_t& error) = 0;
+                                      SystemError& error) = 0;
     // Null when the library has no such export.
-    virtual void* FindSymbol(LibraryHandle library, const char* name, uint32_t& error) = 0;
+    virtual void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) = 0;
 
     // Shows an error to the user: an error message box owned by `owner` on
     // Windows, a line on standard error elsewhere.
     virtual void ShowError(WindowHandle owner, const std::string& text) = 0;
+    // What the Java VM prints, handed on from its vfprintf hook: `stream` is
+    // the VM's C library stream, which only a C library the VM shares with
+    // the launcher (POSIX) may write to; elsewhere the text goes to the
+    // process's standard error, or nowhere when there is none.
+    virtual void WriteVmOutput(void* stream, const std::string& text) = 0;
 
     // Whether `c` starts a two-byte character in the system's encoding (a
     // double-byte ANSI code page); text scans step over such pairs so that a

@@ -21,6 +21,8 @@ const RuntimeLayout kWindowsLayout{
     false,
     true,
     "",
+    "APPDATA",
+    "",
 };
 
 // Current Linux runtimes have only the server and client variants; the
@@ -38,6 +40,8 @@ const RuntimeLayout kPosixLayout{
     true,
     false,
     "/usr/lib/jvm/",
+    "XDG_CONFIG_HOME",
+    ".config",
 };
 
 }  // namespace

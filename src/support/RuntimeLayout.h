@@ -35,6 +35,11 @@ struct RuntimeLayout {
     // Installed runtimes are found in the registry (Windows) or in a folder.
     bool hasRegistry;
     std::string installedRuntimesFolder;
+    // Where a user's own settings live: the folder this variable names
+    // (%APPDATA%, $XDG_CONFIG_HOME), or, when it is not set, the folder
+    // `userSettingsFallback` below the home folder ($HOME/.config).
+    std::string userSettingsVariable;
+    std::string userSettingsFallback;
 };
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.

@@ -2,6 +2,7 @@
 // double-byte characters, and little-endian numbers in byte strings.
 #pragma once
 
+#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,6 +30,16 @@ std::u16string Utf8ToUtf16(const std::string& text, LoneSurrogates rule = LoneSu
 size_t FindLastCharacter(Os& os, const std::string& text, char c, size_t from = 0);
 // `text` with each `from` replaced by `to`, by the same scan.
 std::string ReplaceCharacter(Os& os, std::string text, char from, char to);
+
+// A printf-style format with its arguments, as the Java VM hands its output
+// to a vfprintf hook. The C library's own formatter cannot serve: on Windows
+// the VM's runtime and the launcher's differ in what they understand (%zu),
+// and the one that knows everything is large. Flags, width, precision and
+// the length modifiers of C99 and Microsoft's (I, I32, I64) are honoured;
+// floating-point values are written with the precision asked for (6 by
+// default) in plain decimal notation. An unknown conversion ends the text
+// there, so that no argument is ever read as the wrong type.
+std::string FormatArguments(const char* format, va_list arguments);
 
 // `size` bytes (at most 4) at `offset`, least significant first. The caller
 // checks that they lie inside `bytes`.

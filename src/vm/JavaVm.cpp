@@ -120,32 +120,122 @@ Status JavaVm::Load(const std::string& jvmPath) {
     // Current runtimes' jvm.dll needs the C runtime that lies in the home's
     // bin folder, which is neither beside jvm.dll nor on the search path.
     const std::string dependencies = JvmHomeOf(jvmPath, layout_.separator) + layout_.separator + layout_.binFolder;
-    uint32_t error = 0;
+    SystemError error;
     LibraryHandle library = os_.OpenLibrary(jvmPath, dependencies, error);
-    if (!library) return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error)));
+    if (!library) {
+        if (!error.reason.empty())
+            return Fail(Message{IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, 0, jvmPath, error.reason, 0, {}});
+        return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code)));
+    }
     createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
     // Never called, but a library without it is no JVM library of a kind
     // this launcher knows.
-    if (!createJavaVM_ || !os_.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error))
-        return Fail(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_CREATE_JAVA_VM, static_cast<int32_t>(error)));
+    if (!createJavaVM_ || !os_.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error)) {
+        if (!error.reason.empty())
+            return Fail(Message{IDS_SYSTEM_ERROR_BECAUSE, IDS_NO_CREATE_JAVA_VM, {}, error.reason, 0, {}});
+        return Fail(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_CREATE_JAVA_VM, static_cast<int32_t>(error.code)));
+    }
     return Status();
 }
 
+namespace {
+
+// The one VM of the process, for its hooks, which carry no context.
+JavaVm* gActiveVm = nullptr;
+
+}  // namespace
+
+JavaVm::~JavaVm() {
+    if (gActiveVm == this) gActiveVm = nullptr;
+}
+
+jint JNICALL JavaVm::VfprintfHook(FILE* stream, const char* format, va_list arguments) {
+    JavaVm* self = gActiveVm;
+    if (!self) return 0;
+    const std::string text = FormatArguments(format, arguments);
+    if (self->creating_) {
+        // Held back while the VM starts: when it cannot, its words are the
+        // message, said once.
+        self->printed_ += text;
+        self->held_.push_back(Printed{stream, text});
+    } else {
+        self->os_.WriteVmOutput(stream, text);
+    }
+    return static_cast<jint>(text.size());
+}
+
+void JNICALL JavaVm::ExitHook(jint code) {
+    JavaVm* self = gActiveVm;
+    if (!self) return;
+    if (self->creating_) {
+        self->StartFailed();
+    } else if (self->events_.exiting) {
+        self->events_.exiting(self->events_.context, static_cast<int>(code));
+    }
+}
+
+// Runtimes end with abort, not exit, when the heap cannot be reserved.
+void JNICALL JavaVm::AbortHook() {
+    JavaVm* self = gActiveVm;
+    if (self && self->creating_) self->StartFailed();
+}
+
+Message JavaVm::CreationFailure() const {
+    Message failure = WithTextId(IDS_JNI_EXCEPTION, IDS_VM_NOT_CREATED);
+    failure.detail = printed_;
+    // Every line once, without the blank ones the VM prints between them.
+    while (!failure.detail.empty() && (failure.detail.back() == '\n' || failure.detail.back() == '\r'))
+        failure.detail.pop_back();
+    while (!failure.detail.empty() && (failure.detail[0] == '\n' || failure.detail[0] == '\r'))
+        failure.detail.erase(0, 1);
+    // A 32-bit process has little room for a heap; the user can do something
+    // about that.
+    if (sizeof(void*) == 4 && failure.detail.find("reserve enough space") != std::string::npos)
+        failure.detail += "\n" + os_.LoadText(IDS_HEAP_32_BIT);
+    return failure;
+}
+
+void JavaVm::StartFailed() {
+    if (startFailed_) return;
+    startFailed_ = true;
+    if (events_.startFailed) events_.startFailed(events_.context, CreationFailure());
+    os_.Exit(-1);
+}
+
 Status JavaVm::Create(const std::vector<std::string>& options, const std::string& outputFile,
-                      const std::string& errorFile) {
-    std::vector<JavaVMOption> vmOptions(options.size());
+                      const std::string& errorFile, VmEvents events) {
+    // The hooks come first: an option that comes after them may already
+    // make the VM print.
+    std::vector<JavaVMOption> vmOptions(options.size() + 3);
+    vmOptions[0].optionString = const_cast<char*>("vfprintf");
+    vmOptions[0].extraInfo = reinterpret_cast<void*>(&JavaVm::VfprintfHook);
+    vmOptions[1].optionString = const_cast<char*>("exit");
+    vmOptions[1].extraInfo = reinterpret_cast<void*>(&JavaVm::ExitHook);
+    vmOptions[2].optionString = const_cast<char*>("abort");
+    vmOptions[2].extraInfo = reinterpret_cast<void*>(&JavaVm::AbortHook);
     for (size_t i = 0; i < options.size(); ++i) {
-        vmOptions[i].optionString = const_cast<char*>(options[i].c_str());
-        vmOptions[i].extraInfo = nullptr;
+        vmOptions[i + 3].optionString = const_cast<char*>(options[i].c_str());
+        vmOptions[i + 3].extraInfo = nullptr;
     }
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_2;
     args.nOptions = static_cast<jint>(vmOptions.size());
-    args.options = vmOptions.empty() ? nullptr : vmOptions.data();
+    args.options = vmOptions.data();
     args.ignoreUnrecognized = JNI_FALSE;
+    events_ = events;
+    gActiveVm = this;
+    creating_ = true;
+    printed_.clear();
     JavaVM* vm = nullptr;
     void* env = nullptr;
-    if (createJavaVM_(&vm, &env, &args) != 0) return Fail(WithTextId(IDS_JNI_EXCEPTION, IDS_VM_NOT_CREATED));
+    const jint result = createJavaVM_(&vm, &env, &args);
+    creating_ = false;
+    // Already told, and the process would have ended: only a test's system
+    // returns from that.
+    if (startFailed_) return Fail();
+    if (result != 0) return Fail(CreationFailure());
+    for (const Printed& printed : held_) os_.WriteVmOutput(printed.stream, printed.text);
+    held_.clear();
     vm_ = vm;
     env_ = static_cast<JNIEnv*>(env);
     nativeEncoding_ = launcher::NativeEncoding(env_);
@@ -172,10 +262,10 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
     }
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
     if (!main) {
-        if (env->ExceptionOccurred()) {
-            env->ExceptionDescribe();
-            return Fail();
-        }
+        // A real runtime leaves NoSuchMethodError pending: it is printed
+        // (to the error file, when there is one), and the user, who may
+        // have no console to read it on, is told as well.
+        DescribePending(env);
         return Fail(Plain(IDS_NO_MAIN_METHOD));
     }
     jobjectArray array = NewArgumentArray(env, arguments, nativeEncoding_);

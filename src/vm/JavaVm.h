@@ -3,6 +3,8 @@
 
 #include <jni.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -19,12 +21,26 @@ struct Arguments {
     bool utf8 = false;
 };
 
+// What the VM does that the launch must hear of at once: it ends the
+// process from inside, through its exit and abort hooks.
+struct VmEvents {
+    // The VM gives up while it is being created: `failure` says why, in the
+    // VM's own words. The process ends with -1 when this returns.
+    void (*startFailed)(void* context, const Message& failure) = nullptr;
+    // The application ends the process (System.exit): with `code`, once
+    // this returns.
+    void (*exiting)(void* context, int code) = nullptr;
+    void* context = nullptr;
+};
+
 // Owns the VM's whole life: load the library, create the VM (and redirect
 // its standard streams), call `main`, destroy. Each step fails with the
-// message to show; the library, once loaded, is never unloaded.
+// message to show; the library, once loaded, is never unloaded. One per
+// process: the VM's hooks find it through a process-wide pointer.
 class JavaVm {
 public:
     JavaVm(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout) {}
+    ~JavaVm();
     JavaVm(const JavaVm&) = delete;
     JavaVm& operator=(const JavaVm&) = delete;
 
@@ -32,14 +48,17 @@ public:
     // libraries it needs, and finds JNI_CreateJavaVM and
     // JNI_GetDefaultJavaVMInitArgs (222; 202 with 212).
     Status Load(const std::string& jvmPath);
-    // Creates the VM with `options` (203 with 213), then replaces System.out
-    // and System.err by the files named, when they are named; a redirection
-    // that fails is printed by Java and changes nothing else.
+    // Creates the VM with `options` (203 with 213, followed by what the VM
+    // printed while it started), then replaces System.out and System.err by
+    // the files named, when they are named; a redirection that fails is
+    // printed by Java and changes nothing else. `events` hears of the VM
+    // ending the process, during creation and after it.
     Status Create(const std::vector<std::string>& options, const std::string& outputFile,
-                  const std::string& errorFile);
+                  const std::string& errorFile, VmEvents events = VmEvents());
     // Runs `mainClass`'s main (slash form) on this thread and detaches it;
-    // fails with 211, 215, 216 or without a message. An exception out of
-    // main is printed and counts as success.
+    // fails with 211, 215, 216 or without a message. A pending exception is
+    // printed before the message. An exception out of main is printed and
+    // counts as success.
     Status CallMain(const std::string& mainClass, const Arguments& arguments);
     // DestroyJavaVM: returns when the application's last non-daemon thread
     // has ended. Nothing when no VM was created.
@@ -54,12 +73,31 @@ public:
 private:
     using CreateJavaVMFunction = jint(JNICALL*)(JavaVM**, void**, void*);
 
+    static jint JNICALL VfprintfHook(FILE* stream, const char* format, va_list arguments);
+    static void JNICALL ExitHook(jint code);
+    static void JNICALL AbortHook();
+    // The VM ends the process while it starts: the user is told, then the
+    // process ends with -1.
+    void StartFailed();
+    Message CreationFailure() const;
+
     Os& os_;
     const RuntimeLayout& layout_;
     CreateJavaVMFunction createJavaVM_ = nullptr;
     JavaVM* vm_ = nullptr;
     JNIEnv* env_ = nullptr;
     jstring nativeEncoding_ = nullptr;
+    VmEvents events_;
+    // While the VM is being created: what it printed, and whether it ended
+    // the process (only a test's system lets it go on).
+    bool creating_ = false;
+    bool startFailed_ = false;
+    std::string printed_;
+    struct Printed {
+        FILE* stream;
+        std::string text;
+    };
+    std::vector<Printed> held_;
 };
 
 // The system's native encoding as the runtime names it ("sun.jnu.encoding"),

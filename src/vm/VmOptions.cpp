@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "support/Sort.h"
+
 
 namespace launcher {
 
@@ -86,13 +88,114 @@ std::string JvmHomeOf(const std::string& jvmPath, char separator) {
     return home;
 }
 
+namespace {
+
+bool IsPathSeparator(const RuntimeLayout& layout, char c) { return c == layout.separator || c == '/'; }
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Windows compares file names without regard to case.
+bool SameName(const RuntimeLayout& layout, const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    const bool ignoreCase = layout.separator == '\\';
+    for (size_t i = 0; i < a.size(); ++i)
+        if (ignoreCase ? Lower(a[i]) != Lower(b[i]) : a[i] != b[i]) return false;
+    return true;
+}
+
+bool IsJar(const RuntimeLayout& layout, const std::string& name) {
+    return name.size() > 4 && SameName(layout, name.substr(name.size() - 4), ".jar");
+}
+
+// The java command line's way of writing some options, with the value as
+// the next word; the VM itself takes them only as name=value.
+const char* const kSpacedOptions[][2] = {
+    {"--add-opens", "--add-opens="},
+    {"--add-exports", "--add-exports="},
+    {"--add-reads", "--add-reads="},
+    {"--add-modules", "--add-modules="},
+    {"--module-path", "--module-path="},
+    {"-p", "--module-path="},
+    {"--upgrade-module-path", "--upgrade-module-path="},
+    {"--limit-modules", "--limit-modules="},
+    {"--patch-module", "--patch-module="},
+    {"--enable-native-access", "--enable-native-access="},
+};
+
+}  // namespace
+
+std::vector<std::string> JoinSpacedOptions(const std::vector<std::string>& parameters) {
+    std::vector<std::string> joined;
+    joined.reserve(parameters.size());
+    for (size_t i = 0; i < parameters.size(); ++i) {
+        const char* equalsForm = nullptr;
+        for (const auto& spaced : kSpacedOptions)
+            if (parameters[i] == spaced[0]) equalsForm = spaced[1];
+        if (equalsForm && i + 1 < parameters.size()) {
+            joined.push_back(equalsForm + parameters[++i]);
+        } else {
+            joined.push_back(parameters[i]);
+        }
+    }
+    return joined;
+}
+
+std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, const std::string& classPath) {
+    std::vector<std::string> entries;
+    size_t start = 0;
+    for (;;) {
+        // Windows separates entries by ';' only (':' follows a drive
+        // letter); elsewhere ';' as well as ':', so that one settings file
+        // serves both systems.
+        size_t end = start;
+        while (end < classPath.size() && classPath[end] != ';' &&
+               !(layout.pathListSeparator == ':' && classPath[end] == ':'))
+            ++end;
+        const std::string entry = classPath.substr(start, end - start);
+        size_t name = entry.size();
+        while (name > 0 && !IsPathSeparator(layout, entry[name - 1])) --name;
+        const std::string last = entry.substr(name);
+        if (last == "*" || SameName(layout, last, "*.jar")) {
+            // The jar files of the folder, by name, so that the order is the
+            // same at every start; a folder without any adds nothing.
+            const std::string folder = name == 0 ? "." + std::string(1, layout.separator) : entry.substr(0, name);
+            std::vector<std::string> names, jars;
+            if (os.ListDirectory(folder, names))
+                for (const std::string& file : names)
+                    if (IsJar(layout, file)) jars.push_back(file);
+            StableSort(jars, [](const std::string& a, const std::string& b) { return a < b; });
+            for (const std::string& jar : jars) entries.push_back(entry.substr(0, name) + jar);
+        } else {
+            entries.push_back(entry);
+        }
+        if (end >= classPath.size()) break;
+        start = end + 1;
+    }
+    return entries;
+}
+
+std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries) {
+    std::string joined;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i) joined += layout.pathListSeparator;
+        joined += entries[i];
+    }
+    return joined;
+}
+
 std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
-                                        const std::string& jvmPath, const std::string& executableFolder) {
-    std::vector<std::string> working{"-Djava.class.path=" + settings.classPath};
-    SplitVmParameters(settings.parameters, os.PhysicalMemory(), working);
+                                        const std::string& jvmPath, const std::string& executableFolder,
+                                        const std::vector<std::string>& jarOptions) {
+    std::vector<std::string> parameters;
+    SplitVmParameters(settings.parameters, os.PhysicalMemory(), parameters);
+    SplitVmParameters(settings.userParameters, os.PhysicalMemory(), parameters);
+    parameters = JoinSpacedOptions(parameters);
     std::vector<std::string> options;
-    options.reserve(working.size() + 1);
-    for (const std::string& option : working) options.push_back(os.ExpandEnvironment(option));
+    options.reserve(parameters.size() + jarOptions.size() + 2);
+    const std::string classPath = os.ExpandEnvironment(settings.classPath);
+    options.push_back("-Djava.class.path=" + JoinClassPath(layout, ClassPathEntries(os, layout, classPath)));
+    options.insert(options.end(), jarOptions.begin(), jarOptions.end());
+    for (const std::string& parameter : parameters) options.push_back(os.ExpandEnvironment(parameter));
     if (!settings.libraryPath.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
@@ -105,14 +208,22 @@ std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, con
     return options;
 }
 
-void PrepareEnvironment(Os& os, const RuntimeLayout& layout, const VmSettings& settings, const std::string& jvmPath) {
-    // The library path option above holds the search path from before this.
+void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& executableFolder) {
+    std::string home = executableFolder;
+    if (!home.empty() && IsPathSeparator(layout, home.back())) home.pop_back();
+    os.SetEnv("KX_APP_HOME", home);
+}
+
+void SetRuntimeVariables(Os& os, const RuntimeLayout& layout, const std::string& jvmPath) {
+    os.SetEnv("KX_JVM_PATH", jvmPath);
+    os.SetEnv("KX_JVM_HOME", JvmHomeOf(jvmPath, layout.separator));
+}
+
+void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings) {
     if (!settings.systemPath.empty())
         os.SetEnv(layout.pathVariable, os.ExpandEnvironment("%" + layout.pathVariable + "%" +
                                                             std::string(1, layout.pathListSeparator) +
                                                             settings.systemPath));
-    os.SetEnv("KX_JVM_PATH", jvmPath);
-    os.SetEnv("KX_JVM_HOME", JvmHomeOf(jvmPath, layout.separator));
 }
 
 }  // namespace launcher

@@ -11,18 +11,40 @@
 
 namespace launcher {
 
-// The options the VM is created with, in order: the class path, each of the
-// "Virtual Machine Parameters" (quotes stripped, memory percentages
-// rewritten), both environment-expanded, then the library path when one is
-// set: the setting, `executableFolder`, the current folder, the search path
-// and the runtime's lib folder.
-std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
-                                        const std::string& jvmPath, const std::string& executableFolder);
+// The environment the launch sets up, in this order: KX_APP_HOME, the
+// executable's folder without a trailing separator, before any setting is
+// expanded; KX_JVM_PATH and KX_JVM_HOME, naming the runtime, before the VM's
+// options are built; and last "System Path" added to the search path, after
+// the library path option took the search path as it was.
+void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& executableFolder);
+void SetRuntimeVariables(Os& os, const RuntimeLayout& layout, const std::string& jvmPath);
+void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings);
 
-// The environment the VM and the application's processes see: "System Path"
-// added to the search path, and KX_JVM_PATH and KX_JVM_HOME naming the
-// runtime. Call after BuildVmOptions.
-void PrepareEnvironment(Os& os, const RuntimeLayout& layout, const VmSettings& settings, const std::string& jvmPath);
+// The options the VM is created with, in order: the class path (expanded,
+// wildcards resolved), the options a jar's manifest asks for, each of the
+// application's and then the user's "Virtual Machine Parameters" (quotes
+// stripped, memory percentages rewritten, options written with a space
+// joined to their value, expanded), and the library path when one is set:
+// the setting, `executableFolder`, the current folder, the search path and
+// the runtime's lib folder.
+std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
+                                        const std::string& jvmPath, const std::string& executableFolder,
+                                        const std::vector<std::string>& jarOptions = {});
+
+// The entries of an expanded class path. An entry whose last component is
+// `*` or `*.jar` stands for the .jar files of its folder (names compared
+// without case on Windows), in name order, not recursively; a folder without
+// any adds nothing. Entries are separated by ';', elsewhere than Windows by
+// ':' as well.
+std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, const std::string& classPath);
+// The entries joined with the system's list separator.
+std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries);
+
+// "--add-opens X" and the other options the java command line takes with
+// the value as the next word, joined into the "--add-opens=X" form the VM
+// takes ("-p X" is "--module-path=X"). An option name at the very end stays
+// as it is, for the VM to refuse.
+std::vector<std::string> JoinSpacedOptions(const std::vector<std::string>& parameters);
 
 // jvmPath without its last three components (bin, variant, library): the
 // runtime's home, without a trailing separator.

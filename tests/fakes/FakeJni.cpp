@@ -332,6 +332,10 @@ struct FakeJvmWorld::State {
     int secondaryCallsEnded = 0;
     std::vector<FakeJniEvent> events;
     FakeVmCreation creation;
+    // The hooks the launcher gave, as the JNI invocation interface defines them.
+    jint(JNICALL* vfprintfHook)(FILE*, const char*, va_list) = nullptr;
+    void(JNICALL* exitHook)(jint) = nullptr;
+    void(JNICALL* abortHook)() = nullptr;
 };
 
 struct FakeJniAccess {
@@ -905,6 +909,11 @@ void RunMain(Call& c, Method* m, jobject arrayRef) {
         }
     }
     if (w.mainSleepMs) SleepMs(w.mainSleepMs);
+    if (w.mainExitCode >= 0) {
+        // System.exit: the VM's exit hook, then the end of the process.
+        if (c.s.exitHook) c.s.exitHook(w.mainExitCode);
+        if (w.exitProcess) w.exitProcess(w.mainExitCode);
+    }
     c.guard.Retake();
     if (gaveUp) c.Event("warning", {"main gave up waiting for secondaryMain calls"});
     if (!w.mainThrows.empty()) c.Throw(w.mainThrows, w.mainThrowsMessage);
@@ -1494,6 +1503,18 @@ const JNIInvokeInterface_ kVmTable = MakeVmTable();
 
 const JNINativeInterface_& EnvTable() { return kEnvTable; }
 
+// Prints as the VM does: through the vfprintf hook when there is one.
+void VmPrint(State& s, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    if (s.vfprintfHook) {
+        s.vfprintfHook(stderr, format, args);
+    } else {
+        std::vfprintf(stderr, format, args);
+    }
+    va_end(args);
+}
+
 jint CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     Guard guard;
     if (!gCurrent) NoWorld("JNI_CreateJavaVM");
@@ -1511,8 +1532,20 @@ jint CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     creation.version = init->version;
     creation.ignoreUnrecognized = init->ignoreUnrecognized != JNI_FALSE;
     for (jint i = 0; i < init->nOptions; ++i) {
-        if (!init->options[i].optionString) Fault(&world, 0, "JNI_CreateJavaVM given a null option string");
-        creation.options.push_back(init->options[i].optionString);
+        const JavaVMOption& o = init->options[i];
+        if (!o.optionString) Fault(&world, 0, "JNI_CreateJavaVM given a null option string");
+        const std::string option = o.optionString;
+        if (option == "vfprintf") {
+            s.vfprintfHook = reinterpret_cast<jint(JNICALL*)(FILE*, const char*, va_list)>(o.extraInfo);
+        } else if (option == "exit") {
+            s.exitHook = reinterpret_cast<void(JNICALL*)(jint)>(o.extraInfo);
+        } else if (option == "abort") {
+            s.abortHook = reinterpret_cast<void(JNICALL*)()>(o.extraInfo);
+        } else {
+            creation.options.push_back(option);
+            continue;
+        }
+        creation.hooks.push_back(option);
     }
 
     // A VM can be created once per process; a destroyed one cannot come back.
@@ -1521,14 +1554,28 @@ jint CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
     for (const std::string& option : creation.options) {
         if (result != JNI_OK) break;
         if (world.rejectedOptions.count(option)) {
-            std::fprintf(stderr, "Unrecognized option: %s\n", option.c_str());
+            VmPrint(s, "Unrecognized option: %s\n", option.c_str());
             result = JNI_ERR;
         } else {
             result = CheckOption(option, creation.ignoreUnrecognized);
         }
     }
+    if (result == JNI_OK && !world.startFailsPrinting.empty()) {
+        // As a runtime that cannot reserve its heap: its words, then the end.
+        VmPrint(s, "Error occurred during initialization of VM\n");
+        VmPrint(s, "%s", world.startFailsPrinting.c_str());
+        creation.result = JNI_ERR;
+        s.creation = creation;
+        Record(world, "create_java_vm", creation.options, 0, JNI_ERR);
+        guard.Release();
+        if (world.startFailsWithExit && s.exitHook) s.exitHook(1);
+        if (!world.startFailsWithExit && s.abortHook) s.abortHook();
+        guard.Retake();
+        return JNI_ERR;
+    }
     creation.result = result;
     s.creation = creation;
+    if (result == JNI_OK && !world.startWarns.empty()) VmPrint(s, "%s", world.startWarns.c_str());
     if (result != JNI_OK) {
         Record(world, "create_java_vm", creation.options, 0, result);
         return result;

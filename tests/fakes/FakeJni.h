@@ -83,7 +83,9 @@ struct FakeJniEvent {
 struct FakeVmCreation {
     bool called = false;
     jint version = 0;
+    // The options, without the hooks, which are listed apart.
     std::vector<std::string> options;
+    std::vector<std::string> hooks;
     bool ignoreUnrecognized = false;
     jint result = 0;
 };
@@ -135,6 +137,20 @@ public:
     bool missingMethodThrows = true;
     // Non-zero: JNI_CreateJavaVM returns this and creates nothing.
     jint createResult = JNI_OK;
+    // Like a runtime that cannot start, JNI_CreateJavaVM prints this through
+    // the vfprintf hook (to standard error without one), then ends the
+    // process through the "abort" (or "exit") hook; when a hook returns or
+    // there is none, it returns JNI_ERR.
+    std::string startFailsPrinting;
+    bool startFailsWithExit = false;
+    // Printed through the vfprintf hook by a JNI_CreateJavaVM that succeeds,
+    // as a runtime prints a warning.
+    std::string startWarns;
+    // Non-negative: main calls System.exit with this code: the "exit" hook,
+    // then `exitProcess` (which the stand-in sets to the system's), and main
+    // returns when both come back.
+    int mainExitCode = -1;
+    void (*exitProcess)(int code) = nullptr;
     // Options that make JNI_CreateJavaVM fail with JNI_ERR, whatever
     // ignoreUnrecognized says. An "-X" option outside a small list of known
     // ones fails too unless ignoreUnrecognized is set, and a memory size that

@@ -103,6 +103,16 @@ bool FakeOs::ReadFilePrefix(const std::string& path, size_t limit, std::string& 
     return true;
 }
 
+bool FakeOs::ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,
+                        uint64_t& fileSize) {
+    calls.push_back("ReadFileAt " + path);
+    auto it = files.find(path);
+    if (it == files.end()) return false;
+    fileSize = it->second.size();
+    contents = offset < fileSize ? it->second.substr(static_cast<size_t>(offset), limit) : std::string();
+    return true;
+}
+
 bool FakeOs::AppendToFile(const std::string& path, const std::string& text) {
     files[path] += text;
     return true;
@@ -134,23 +144,27 @@ std::string FakeOs::ExpandEnvironment(const std::string& text) {
 
 uint64_t FakeOs::PhysicalMemory() { return physicalMemory; }
 
-LibraryHandle FakeOs::OpenLibrary(const std::string& path, const std::string& dependencyFolder, uint32_t& error) {
+std::string FakeOs::CurrentDirectory() { return currentDirectory; }
+
+LibraryHandle FakeOs::OpenLibrary(const std::string& path, const std::string& dependencyFolder, SystemError& error) {
     calls.push_back("OpenLibrary");
     loaded.push_back(path);
     dependencyFolders.push_back(dependencyFolder);
     auto it = libraries.find(path);
     if (it == libraries.end()) {
-        error = loadError;
+        error.code = loadError;
+        error.reason = loadReason;
         return nullptr;
     }
     return &it->second;
 }
 
-void* FakeOs::FindSymbol(LibraryHandle library, const char* name, uint32_t& error) {
+void* FakeOs::FindSymbol(LibraryHandle library, const char* name, SystemError& error) {
     auto* symbols = static_cast<std::map<std::string, void*>*>(library);
     auto it = symbols->find(name);
     if (it == symbols->end()) {
-        error = 127;
+        error.code = 127;
+        if (!loadReason.empty()) error.reason = std::string("undefined symbol: ") + name;
         return nullptr;
     }
     return it->second;
@@ -160,6 +174,10 @@ void FakeOs::ShowError(WindowHandle owner, const std::string& text) {
     calls.push_back("ShowError");
     shown.push_back({owner, text});
 }
+
+void FakeOs::WriteVmOutput(void*, const std::string& text) { standardError += text; }
+
+void FakeOs::Exit(int code) { exitCodes.push_back(code); }
 
 bool FakeOs::IsLeadByte(unsigned char c) { return leadBytes.count(c) != 0; }
 

@@ -40,6 +40,9 @@ public:
     // Loadable libraries: path -> exported symbols.
     std::map<std::string, std::map<std::string, void*>> libraries;
     uint32_t loadError = 126;
+    // Set: the loader explains its failures in words, as dlopen does.
+    std::string loadReason;
+    std::string currentDirectory = "C:\\Users\\user";
     // The JRE Not Found dialog: OK after browsing to `dialogFolder` (which
     // counts only when it holds a library), or Cancel.
     bool dialogOk = false;
@@ -57,6 +60,8 @@ public:
 
     // --- record ---
     std::vector<Shown> shown;
+    std::string standardError;                     // what the VM printed
+    std::vector<int> exitCodes;                    // Exit, which returns here
     std::vector<std::string> loaded;               // library paths, in order
     std::vector<std::string> dependencyFolders;    // as passed with each load
     std::vector<std::string> dialogMessages;       // not-found texts shown
@@ -88,15 +93,20 @@ public:
     bool PathExists(const std::string& path) override;
     bool ListDirectory(const std::string& folder, std::vector<std::string>& names) override;
     bool ReadFilePrefix(const std::string& path, size_t limit, std::string& contents) override;
+    bool ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,
+                    uint64_t& fileSize) override;
     bool AppendToFile(const std::string& path, const std::string& text) override;
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
     std::string ExpandEnvironment(const std::string& text) override;
     uint64_t PhysicalMemory() override;
+    std::string CurrentDirectory() override;
     LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
-                              uint32_t& error) override;
-    void* FindSymbol(LibraryHandle library, const char* name, uint32_t& error) override;
+                              SystemError& error) override;
+    void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) override;
     void ShowError(WindowHandle owner, const std::string& text) override;
+    void WriteVmOutput(void* stream, const std::string& text) override;
+    void Exit(int code) override;
     bool IsLeadByte(unsigned char c) override;
     std::string LoadText(int id) override;
     std::unique_ptr<InstanceChannel> OpenInstanceChannel(const std::string& name, HandOverReceiver receiver,

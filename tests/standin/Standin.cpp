@@ -22,6 +22,12 @@
 //   STANDIN_LINGER_MS            a non-daemon thread outlives main: DestroyJavaVM returns this much later
 //   STANDIN_UNOPENABLE           '|'-separated file names that FileOutputStream cannot open
 //   STANDIN_MAIN_OUT, STANDIN_MAIN_ERR   text main writes to System.out and System.err
+//   STANDIN_START_FAILS          JNI_CreateJavaVM prints "Error occurred during initialization of VM"
+//                                and this text through the vfprintf hook, then calls the abort hook
+//                                (like a runtime that cannot reserve its heap)
+//   STANDIN_START_FAILS_WITH     =exit: the exit hook (with 1) instead of abort
+//   STANDIN_MAIN_EXIT            main calls System.exit with this code: the exit hook, then the
+//                                process ends with the code
 //
 // The log holds one JSON object per line, each line written with one append,
 // so that several processes and threads can share a log. Every line has
@@ -289,6 +295,12 @@ FakeJvmWorld* MakeWorld() {
     AddEach(world->unopenableFiles, EnvOr("STANDIN_UNOPENABLE", ""), '|');
     world->mainWritesOut = EnvOr("STANDIN_MAIN_OUT", "");
     world->mainWritesErr = EnvOr("STANDIN_MAIN_ERR", "");
+    world->startFailsPrinting = EnvOr("STANDIN_START_FAILS", "");
+    world->startFailsWithExit = EnvOr("STANDIN_START_FAILS_WITH", "") == "exit";
+    if (Env("STANDIN_MAIN_EXIT", value) && !value.empty()) {
+        world->mainExitCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+        world->exitProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
+    }
     if (Env("STANDIN_LOG", value) && !value.empty()) {
         std::string log = value;
         world->onEvent = [log](const FakeJniEvent& e) { AppendToLog(log, LogLine(e)); };

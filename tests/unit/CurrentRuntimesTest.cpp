@@ -87,7 +87,7 @@ struct Machine {
         os.registryValues[key + "\\" + name + "|" + value] = data;
     }
     bool Find() {
-        criteria = SettingsFile(os, kSettingsFile).ReadJavaSettings()->criteria;
+        criteria = SettingsFile(os, kSettingsFile).ReadJavaSettings().criteria;
         Trace off;
         const RuntimeSearch search = FindRuntime(os, WindowsLayout(), criteria, "C:\\Apps\\Tool\\", off);
         jvmPath = search.jvmPath;

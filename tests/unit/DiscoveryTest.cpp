@@ -52,7 +52,7 @@ void Register(FakeOs& os, const std::vector<Registered>& runtimes) {
 SearchCriteria CriteriaFrom(const std::string& lines) {
     FakeOs scratch;
     scratch.files["settings.ini"] = "[Java Runtime Environment]\r\n" + lines + "Main Class=App\r\n";
-    return SettingsFile(scratch, "settings.ini").ReadJavaSettings()->criteria;
+    return SettingsFile(scratch, "settings.ini").ReadJavaSettings().criteria;
 }
 
 // The library of the installed runtime the search chooses, or empty.

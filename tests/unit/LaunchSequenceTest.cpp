@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "launcher/Launch.h"
+#include "resources/strings.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/Zips.h"
 
 namespace launcher {
 namespace {
@@ -148,6 +150,9 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
     };
     const Case cases[] = {
         {"no settings file", [](Machine& m) { m.os.files.clear(); }, -1,
+         {"Main class was not specified in INI file.\nSettings file not found: C:\\Apps\\Tool\\tool.ini"}, false,
+         false},
+        {"no main class", [](Machine& m) { m.Set("Java Runtime Environment", "Main Class", ""); }, -1,
          {"Main class was not specified in INI file."}, false, false},
         {"no class path", [](Machine& m) { m.Set("Class Path", "Class Path", ""); }, -1,
          {"Java Class Path was not specified in INI file."}, false, false},
@@ -174,7 +179,7 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
         {"main class missing", [](Machine& m) { m.world.classes.clear(); }, -1,
          {"Could not find the main class com/example/App.\n"}, true, true},
         {"no main, exception pending", [](Machine& m) { m.world.classes["com/example/App"].hasMain = false; },
-         -1, {}, true, true},
+         -1, {"No main method found in specified class.\n"}, true, true},
         {"no main, nothing pending",
          [](Machine& m) {
              m.world.classes["com/example/App"].hasMain = false;
@@ -310,6 +315,184 @@ TEST(LaunchSequence, TheDialogsChoiceIsUsedFromTheNextStartOn) {
     ASSERT_EQ(next.Launch(), 0);
     EXPECT_TRUE(next.os.dialogMessages.empty());
     EXPECT_EQ(next.os.loaded, std::vector<std::string>{"D:\\jre\\bin\\server\\jvm.dll"});
+}
+
+TEST(LaunchSequence, PathsStartFromTheApplicationsFolderAndClassPathWildcardsAreResolved) {
+    Machine m;
+    m.Set("Class Path", "Class Path", "%KX_APP_HOME%\\lib\\*;%KX_APP_HOME%\\extra\\*.jar;%KX_APP_HOME%\\classes");
+    m.os.AddFiles("C:\\Apps\\Tool\\lib\\", {"b.jar", "a.JAR", "readme.txt", "sub\\c.jar"});
+    m.os.AddFiles("C:\\Apps\\Tool\\extra\\", {"notes.zip"});
+    m.Set("Java Runtime Environment", "Virtual Machine Parameters",
+          "--add-opens java.base/java.lang=ALL-UNNAMED -p %KX_APP_HOME%\\mods -Djvm=%KX_JVM_HOME%");
+    m.os.environment["APPDATA"] = "C:\\Users\\u\\AppData\\Roaming";
+    m.os.files["C:\\Users\\u\\AppData\\Roaming\\tool\\tool.ini"] =
+        "[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx2g\r\n";
+
+    ASSERT_EQ(m.Launch(), 0);
+
+    EXPECT_EQ(m.os.environment["KX_APP_HOME"], "C:\\Apps\\Tool");
+    // The jars of lib in name order (not recursive, case ignored on
+    // Windows), none from extra, then the folder; the options written as on
+    // a java command line joined to their value; the user's own last.
+    EXPECT_EQ(m.world.Creation().options,
+              (std::vector<std::string>{
+                  "-Djava.class.path=C:\\Apps\\Tool\\lib\\a.JAR;C:\\Apps\\Tool\\lib\\b.jar;C:\\Apps\\Tool\\classes",
+                  "--add-opens=java.base/java.lang=ALL-UNNAMED", "--module-path=C:\\Apps\\Tool\\mods",
+                  "-Djvm=C:\\jre", "-Xmx2g"}));
+}
+
+TEST(LaunchSequence, WithoutAMainClassTheJarsManifestNamesIt) {
+    const std::string manifest =
+        "Manifest-Version: 1.0\r\nMain-Class: org.example.Editor\r\nAdd-Opens: java.base/java.lang\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string jar;  // empty: none
+        std::vector<std::string> shown;
+        std::string mainClass;
+    };
+    const Case cases[] = {
+        {"a jar with Main-Class", Archive({{"META-INF/MANIFEST.MF", manifest, 8}}), {}, "org/example/Editor"},
+        {"a jar without Main-Class", Archive({{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\n", 8}}),
+         {"Main class was not specified in INI file."}, ""},
+        {"no jar", "", {"Main class was not specified in INI file."}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.Set("Java Runtime Environment", "Main Class", "");
+        m.Set("Class Path", "Class Path", "%KX_APP_HOME%\\app.jar;%KX_APP_HOME%\\lib\\*");
+        if (!c.jar.empty()) m.os.files["C:\\Apps\\Tool\\app.jar"] = c.jar;
+        m.world.classes["org/example/Editor"] = FakeJavaClass{};
+
+        EXPECT_EQ(m.Launch(), c.mainClass.empty() ? -1 : 0);
+
+        EXPECT_EQ(m.ShownTexts(), c.shown);
+        if (c.mainClass.empty()) continue;
+        EXPECT_TRUE(m.world.MainCalled());
+        EXPECT_EQ(m.world.Creation().options,
+                  (std::vector<std::string>{"-Djava.class.path=C:\\Apps\\Tool\\app.jar",
+                                            "--add-opens=java.base/java.lang=ALL-UNNAMED"}));
+    }
+}
+
+TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {
+    struct Case {
+        const char* name;
+        std::function<void(Machine&)> arrange;
+        std::string shown;
+        std::vector<int> exitedWith;  // the process ended from inside the VM
+    };
+    const Case cases[] = {
+        {"the heap cannot be reserved: the VM aborts",
+         [](Machine& m) { m.world.startFailsPrinting = "Could not reserve enough space for 9437184000000KB object heap"; },
+         "JNI exception: failed to create the Java VM.\nError occurred during initialization of VM\n"
+         "Could not reserve enough space for 9437184000000KB object heap" +
+             std::string(sizeof(void*) == 4 ? "\n" TEXT_231 : ""),
+         {-1}},
+        {"the VM exits",
+         [](Machine& m) {
+             m.world.startFailsPrinting = "Initial heap size set to a larger value than the maximum heap size";
+             m.world.startFailsWithExit = true;
+         },
+         "JNI exception: failed to create the Java VM.\nError occurred during initialization of VM\n"
+         "Initial heap size set to a larger value than the maximum heap size",
+         {-1}},
+        {"an option the VM refuses",
+         [](Machine& m) {
+             m.Set("Java Runtime Environment", "Virtual Machine Parameters", "-XX:+Bogus");
+             m.world.rejectedOptions = {"-XX:+Bogus"};
+         },
+         "JNI exception: failed to create the Java VM.\nUnrecognized option: -XX:+Bogus", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.os.splashWindow = reinterpret_cast<WindowHandle>(0x1234);
+        m.Set("Display", "Splash Screen", "splash.bmp");
+        c.arrange(m);
+
+        EXPECT_EQ(m.Launch(), -1);
+
+        EXPECT_EQ(m.ShownTexts(), std::vector<std::string>{c.shown});
+        ASSERT_EQ(m.os.shown.size(), 1u);
+        EXPECT_EQ(m.os.shown[0].owner, m.os.splashWindow);
+        EXPECT_EQ(m.os.exitCodes, c.exitedWith);
+        // Said once: in the message, not printed as well.
+        EXPECT_EQ(m.os.standardError, "");
+        EXPECT_FALSE(m.world.MainCalled());
+    }
+}
+
+TEST(LaunchSequence, WhatTheVmPrintsWhileItStartsWellIsPrinted) {
+    Machine m;
+    m.world.startWarns = "OpenJDK 64-Bit Server VM warning: Options -Xverify:none are deprecated\n";
+    ASSERT_EQ(m.Launch(), 0);
+    EXPECT_EQ(m.os.standardError, m.world.startWarns);
+    EXPECT_TRUE(m.os.shown.empty());
+}
+
+TEST(LaunchSequence, SystemExitIsTracedAndTheVmEndsTheProcess) {
+    Machine m;
+    m.os.environment[kTraceVariable] = "C:\\trace.txt";
+    m.world.mainExitCode = 3;
+    EXPECT_EQ(m.Launch(), 0);
+    const std::string trace = m.os.files["C:\\trace.txt"];
+    EXPECT_NE(trace.find("exit code 3 (System.exit)\n"), std::string::npos) << trace;
+    EXPECT_TRUE(m.os.exitCodes.empty());
+}
+
+TEST(LaunchSequence, LoadersThatExplainThemselvesInWordsAreQuoted) {
+    struct Case {
+        const char* name;
+        std::function<void(Machine&)> arrange;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"the library does not load", [](Machine& m) { m.os.libraries.clear(); },
+         "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (cannot open shared object file).\n"},
+        {"an entry point is missing", [](Machine& m) { m.os.libraries[kJvm].erase("JNI_CreateJavaVM"); },
+         "System error: cannot find CreateJavaVM JNI (undefined symbol: JNI_CreateJavaVM).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.os.loadReason = "cannot open shared object file";
+        c.arrange(m);
+        EXPECT_EQ(m.Launch(), -1);
+        EXPECT_EQ(m.ShownTexts(), std::vector<std::string>{c.shown});
+    }
+}
+
+TEST(LaunchSequence, TheTraceSaysWhereItLookedAndWhatItFound) {
+    Machine m;
+    m.os.environment[kTraceVariable] = "C:\\trace.txt";
+    m.os.currentDirectory = "D:\\Work";
+    m.Set("Class Path", "Class Path", "app.jar;%KX_APP_HOME%\\lib\\*;missing.jar");
+    m.os.AddFiles("", {"app.jar"});
+    m.os.AddFiles("C:\\Apps\\Tool\\lib\\", {"x.jar"});
+    m.Set("Java Runtime Environment", "Minimum Version", "11");
+    m.Set("Java Runtime Environment", "JRE Path", "");
+    ASSERT_EQ(m.Launch(), -1);  // no runtime: the dialog is cancelled
+    const std::string trace = m.os.files["C:\\trace.txt"];
+    for (const char* expected :
+         {"current directory D:\\Work\n", "range 11 to no upper limit",
+          "not found: The Java Runtime Environment (JRE) was not found. Please  download and install a JRE "
+          "(minimum version 11) from: " DOWNLOAD_ADDRESS "\n",
+          "exit code -1\n"})
+        EXPECT_NE(trace.find(expected), std::string::npos) << "missing: " << expected << "\nin:\n" << trace;
+
+    // With a runtime, each class-path entry and whether it is there.
+    Machine found;
+    found.os.environment[kTraceVariable] = "C:\\trace.txt";
+    found.Set("Class Path", "Class Path", "app.jar;%KX_APP_HOME%\\lib\\*;missing.jar");
+    found.os.AddFiles("", {"app.jar"});
+    found.os.AddFiles("C:\\Apps\\Tool\\lib\\", {"x.jar"});
+    ASSERT_EQ(found.Launch(), 0);
+    const std::string second = found.os.files["C:\\trace.txt"];
+    EXPECT_NE(second.find("class path:\n  app.jar\n  C:\\Apps\\Tool\\lib\\x.jar\n  missing.jar (does not exist)\n"),
+              std::string::npos)
+        << second;
+    EXPECT_NE(second.find("range no lower limit to no upper limit"), std::string::npos) << second;
 }
 
 }  // namespace

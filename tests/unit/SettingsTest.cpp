@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -22,11 +23,7 @@ FakeOs WithJavaSection(const std::string& lines) {
     return os;
 }
 
-JavaSettings ReadJava(FakeOs& os) {
-    Expected<JavaSettings> java = SettingsFile(os, kFile).ReadJavaSettings();
-    EXPECT_TRUE(bool(java));
-    return java ? *java : JavaSettings();
-}
+JavaSettings ReadJava(FakeOs& os) { return SettingsFile(os, kFile).ReadJavaSettings(); }
 
 const char* LayoutName(const RuntimeLayout& layout) { return &layout == &WindowsLayout() ? "Windows" : "Linux"; }
 
@@ -237,25 +234,51 @@ TEST(ReadJavaSettings, MainClassDotsBecomeSlashes) {
     }
 }
 
-TEST(ReadJavaSettings, WithoutAMainClassFailsWithItsMessage) {
+TEST(ReadJavaSettings, ValuesThatNameFoldersAreExpanded) {
+    FakeOs os = WithJavaSection("JRE Path=%KX_APP_HOME%\\jre\r\nMain Class=App\r\n");
+    os.files[kFile] += "[Display]\r\nSplash Screen=%KX_APP_HOME%\\splash.bmp\r\n"
+                       "[Application]\r\nOutput File=%TEMP%\\out.log\r\nError File=%UNDEFINED%\\err.log\r\n"
+                       "[Class Path]\r\nClass Path=%KX_APP_HOME%\\app.jar\r\n";
+    os.environment = {{"KX_APP_HOME", "C:\\Apps\\Tool"}, {"TEMP", "C:\\Temp"}};
+    const SettingsFile settings(os, kFile);
+    EXPECT_EQ(settings.ReadJavaSettings().criteria.jrePath, "C:\\Apps\\Tool\\jre");
+    EXPECT_EQ(settings.ReadDisplaySettings().splashImage, "C:\\Apps\\Tool\\splash.bmp");
+    const Expected<VmSettings> vm = settings.ReadVmSettings();
+    ASSERT_TRUE(bool(vm));
+    EXPECT_EQ(vm->outputFile, "C:\\Temp\\out.log");
+    // Only defined names are replaced.
+    EXPECT_EQ(vm->errorFile, "%UNDEFINED%\\err.log");
+    // The class path is expanded when its option is built.
+    EXPECT_EQ(vm->classPath, "%KX_APP_HOME%\\app.jar");
+}
+
+TEST(UserSettingsPathFor, PerUserFolderNamedAfterTheExecutable) {
     struct Case {
         const char* name;
-        std::string settings;  // empty: no settings file
+        const RuntimeLayout& layout;
+        std::string modulePath;
+        std::map<std::string, std::string> environment;
+        std::string expected;  // empty: none
     };
     const Case cases[] = {
-        {"no settings file at all", ""},
-        {"main class empty", "[Java Runtime Environment]\r\nMain Class=\r\nMinimum Version=1.4\r\n"},
-        {"main class in another section", "[Application]\r\nMain Class=App\r\n"},
+        {"Windows", WindowsLayout(), "C:\\Apps\\Tool\\MyApp.exe", {{"APPDATA", "C:\\Users\\u\\AppData\\Roaming"}},
+         "C:\\Users\\u\\AppData\\Roaming\\MyApp\\MyApp.ini"},
+        {"Windows without APPDATA", WindowsLayout(), "C:\\Apps\\Tool\\MyApp.exe", {{"HOME", "C:\\Users\\u"}}, ""},
+        {"a dotted name keeps its dots", WindowsLayout(), "C:\\Apps\\my.app.exe", {{"APPDATA", "D:\\r\\"}},
+         "D:\\r\\my.app\\my.app.ini"},
+        {"Linux", PosixLayout(), "/opt/editor/editor", {{"XDG_CONFIG_HOME", "/home/u/cfg"}, {"HOME", "/home/u"}},
+         "/home/u/cfg/editor/editor.ini"},
+        {"Linux without XDG_CONFIG_HOME", PosixLayout(), "/opt/editor/editor.bin", {{"HOME", "/home/u"}},
+         "/home/u/.config/editor/editor.ini"},
+        {"Linux with neither", PosixLayout(), "/opt/editor/editor", {}, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        if (!c.settings.empty()) os.files[kFile] = c.settings;
-        const Expected<JavaSettings> java = SettingsFile(os, kFile).ReadJavaSettings();
-        ASSERT_FALSE(bool(java));
-        EXPECT_EQ(MessageText(os, java.Error()), "Main class was not specified in INI file.");
-        // A stage shows nothing itself.
-        EXPECT_TRUE(os.shown.empty());
+        os.environment = c.environment;
+        std::string path = "unchanged";
+        EXPECT_EQ(UserSettingsPathFor(os, c.layout, c.modulePath, path), !c.expected.empty());
+        EXPECT_EQ(path, c.expected.empty() ? "unchanged" : c.expected);
     }
 }
 

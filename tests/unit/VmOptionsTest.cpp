@@ -137,7 +137,7 @@ TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
     }
 }
 
-TEST(BuildVmOptionsAndPrepareEnvironment, LibraryPathOptionAndSearchPath) {
+TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
     struct Case {
         const char* name;
         const RuntimeLayout& layout;
@@ -175,7 +175,7 @@ TEST(BuildVmOptionsAndPrepareEnvironment, LibraryPathOptionAndSearchPath) {
         settings.libraryPath = c.libraryPath;
         settings.systemPath = c.systemPath;
         const Options options = BuildVmOptions(os, c.layout, settings, c.jvmPath, c.executableFolder);
-        PrepareEnvironment(os, c.layout, settings, c.jvmPath);
+        ExtendSearchPath(os, c.layout, settings);
         Options expected{"-Djava.class.path=a.jar"};
         if (!c.libraryOption.empty()) expected.push_back(c.libraryOption);
         EXPECT_EQ(options, expected);
@@ -186,7 +186,7 @@ TEST(BuildVmOptionsAndPrepareEnvironment, LibraryPathOptionAndSearchPath) {
     }
 }
 
-TEST(PrepareEnvironment, JvmPathAndHomeFromTheLibrary) {
+TEST(SetRuntimeVariables, JvmPathAndHomeFromTheLibrary) {
     struct Case {
         const RuntimeLayout& layout;
         std::string jvmPath, home;
@@ -203,10 +203,67 @@ TEST(PrepareEnvironment, JvmPathAndHomeFromTheLibrary) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.jvmPath);
         FakeOs os;
-        PrepareEnvironment(os, c.layout, VmSettings(), c.jvmPath);
+        SetRuntimeVariables(os, c.layout, c.jvmPath);
         EXPECT_EQ(os.environment["KX_JVM_PATH"], c.jvmPath);
         EXPECT_EQ(os.environment["KX_JVM_HOME"], c.home);
         EXPECT_EQ(JvmHomeOf(c.jvmPath, c.layout.separator), c.home);
+    }
+}
+
+TEST(ClassPathEntries, SeparatorsAndWildcardsBySystem) {
+    struct Case {
+        const char* name;
+        const RuntimeLayout& layout;
+        std::string classPath;
+        std::vector<std::string> entries;
+    };
+    const Case cases[] = {
+        {"Windows: ';' only, a drive's ':' stays", WindowsLayout(), "C:\\a.jar;D:\\b", {"C:\\a.jar", "D:\\b"}},
+        {"Windows: empty entries stay", WindowsLayout(), "a.jar;;b.jar;", {"a.jar", "", "b.jar", ""}},
+        {"Windows: the pattern and the names without case", WindowsLayout(), "C:\\lib\\*.JAR",
+         {"C:\\lib\\A.jar", "C:\\lib\\b.JaR"}},
+        {"Windows: forward slashes too", WindowsLayout(), "C:/lib/*", {"C:/lib/A.jar", "C:/lib/b.JaR"}},
+        {"Windows: no jars, nothing", WindowsLayout(), "x;C:\\empty\\*;y", {"x", "y"}},
+        {"Windows: a folder that does not exist, nothing", WindowsLayout(), "C:\\none\\*", {}},
+        {"Windows: other patterns are names", WindowsLayout(), "C:\\lib\\a*.jar;C:\\lib\\*.zip",
+         {"C:\\lib\\a*.jar", "C:\\lib\\*.zip"}},
+        {"Linux: ':' and ';' both separate", PosixLayout(), "/a.jar:/b.jar;/c", {"/a.jar", "/b.jar", "/c"}},
+        {"Linux: names keep their case", PosixLayout(), "/lib/*", {"/lib/a.jar", "/lib/z.jar"}},
+        {"Linux: '*.JAR' is not '*.jar'", PosixLayout(), "/lib/*.JAR", {"/lib/*.JAR"}},
+        {"Linux: '*' alone is the current folder", PosixLayout(), "*", {"a.jar"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        os.AddFiles("C:\\lib\\", {"b.JaR", "A.jar", "notes.txt", "a.jar.txt"});
+        os.AddFiles("C:/lib/", {"b.JaR", "A.jar"});
+        os.AddFiles("C:\\empty\\", {"readme.txt"});
+        os.AddFiles("/lib/", {"z.jar", "a.jar", "b.JAR"});
+        os.AddFiles("./", {"a.jar"});
+        EXPECT_EQ(ClassPathEntries(os, c.layout, c.classPath), c.entries);
+    }
+    EXPECT_EQ(JoinClassPath(PosixLayout(), {"/a.jar", "/b"}), "/a.jar:/b");
+}
+
+TEST(JoinSpacedOptions, TheJavaCommandLineFormBecomesTheVmForm) {
+    struct Case {
+        Options parameters, expected;
+    };
+    const Case cases[] = {
+        {{"--add-opens", "java.base/java.lang=ALL-UNNAMED"}, {"--add-opens=java.base/java.lang=ALL-UNNAMED"}},
+        {{"-p", "mods", "--add-modules", "app"}, {"--module-path=mods", "--add-modules=app"}},
+        {{"--add-exports=a/b=c", "--limit-modules", "x", "--patch-module", "m=p"},
+         {"--add-exports=a/b=c", "--limit-modules=x", "--patch-module=m=p"}},
+        {{"--add-reads", "a=b", "--upgrade-module-path", "u", "--enable-native-access", "ALL-UNNAMED"},
+         {"--add-reads=a=b", "--upgrade-module-path=u", "--enable-native-access=ALL-UNNAMED"}},
+        // At the end there is no value to join: the VM says what is wrong.
+        {{"-Xmx1g", "--add-opens"}, {"-Xmx1g", "--add-opens"}},
+        // Only whole words are option names.
+        {{"-pX", "--add-opensX", "y"}, {"-pX", "--add-opensX", "y"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parameters.front());
+        EXPECT_EQ(JoinSpacedOptions(c.parameters), c.expected);
     }
 }
 

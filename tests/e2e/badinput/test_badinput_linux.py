@@ -134,20 +134,21 @@ def library_without_exports(folder):
     return library.read_bytes()
 
 
-# The library at "JRE Path"/lib/server/libjvm.so: `message` is the first line
-# of standard error that is the launcher's own ({jvm}: the library's path;
-# the error number after a failed dlopen or dlsym is whatever errno held, so
-# any number is taken), `not_found` words the not-found text must hold.
+# The library at "JRE Path"/lib/server/libjvm.so: `message` is the line of
+# standard error that is the launcher's own ({jvm}: the library's path; the
+# reason is the loader's own words, never a stale errno), `not_found` words the
+# not-found text must hold.
 LIBRARY_CASES = [
-    dict(name="empty file", jvm=lambda folder: b"", message=r"Failed to load Java VM library: {jvm} \(errno = \d+\)\."),
+    dict(name="empty file", jvm=lambda folder: b"",
+         message=r"Failed to load Java VM library: {jvm} \({jvm}: file too short\)\."),
     dict(name="text file", jvm=lambda folder: b"this is no library\n",
-         message=r"Failed to load Java VM library: {jvm} \(errno = \d+\)\."),
+         message=r"Failed to load Java VM library: {jvm} \({jvm}: (file too short|invalid ELF header)\)\."),
     dict(name="a Windows DLL", jvm=lambda folder: b"MZ" + bytes(58) + (64).to_bytes(4, "little") + b"PE\0\0\x64\x86"
-         + bytes(200), message=r"Failed to load Java VM library: {jvm} \(errno = \d+\)\."),
+         + bytes(200), message=r"Failed to load Java VM library: {jvm} \({jvm}: invalid ELF header\)\."),
     dict(name="a folder named libjvm.so", jvm=None,
-         message=r"Failed to load Java VM library: {jvm} \(errno = \d+\)\."),
+         message=r"Failed to load Java VM library: {jvm} \({jvm}: cannot read file data: Is a directory\)\."),
     dict(name="a library without the two exports", jvm=library_without_exports,
-         message=r"Windows exception: cannot find CreateJavaVM JNI \(errno = \d+\)\."),
+         message=r"System error: cannot find CreateJavaVM JNI \({jvm}: undefined symbol: JNI_CreateJavaVM\)\."),
     dict(name="an i386 library under the x86-64 launcher", jvm=lambda folder: elf_header(3),
          not_found="only for 32-bit (x86), and this launcher is built for 64-bit (x64)"),
 ]
@@ -345,7 +346,7 @@ LONG_PATH_CASES = [
     dict(name="over 259 characters", length=600),
     # Beyond PATH_MAX the system cannot tell a program its own path.
     dict(name="over 4096 characters", length=4400,
-         message="Windows exception: failed to get the module path (errno = 36)."),
+         message="System error: failed to get the module path (errno = 36)."),
 ]
 
 

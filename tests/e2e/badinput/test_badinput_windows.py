@@ -404,7 +404,7 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
     (error 123), but Wine starts them from its command line. The settings
     file beside the launcher then cannot be read through the profile
     functions, which stop at 260 characters, and the user is told that the
-    main class is missing."""
+    main class is missing, and which file the launcher looked for."""
     folder = tmp_path / "app"
     for part in ("d" * 60, "e" * 60, "f" * 60, "g" * 60):
         folder = folder / part
@@ -429,7 +429,7 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
         out.close()
         err.close()
 
-    assert texts == [NO_MAIN_CLASS]
+    assert texts == [NO_MAIN_CLASS + "\nSettings file not found: " + win_path(app.settings_file)]
     assert code == 255  # -1, as the Unix side of Wine reports it
     assert app.read_log() == []
     assert app.settings_file.read_bytes() == before

@@ -57,7 +57,11 @@ FAILURE_CASES = {
     "unrecognised VM option": ("fixture.WriteArgs", "-Xfoo", None, "JNI exception: failed to create the Java VM."),
     "missing class": ("fixture.DoesNotExist", None, "java.lang.NoClassDefFoundError: fixture/DoesNotExist",
                       "Could not find the main class fixture/DoesNotExist."),
-    "class without main": ("fixture.NoMain", None, "java.lang.NoSuchMethodError", None),
+    "class without main": ("fixture.NoMain", None, "java.lang.NoSuchMethodError",
+                           "No main method found in specified class."),
+    "option the VM does not know": ("fixture.WriteArgs", "-XX:+NoSuchOption", None,
+                                    "Unrecognized VM option 'NoSuchOption'"),
+    "heap it cannot reserve": ("fixture.WriteArgs", "-Xmx9000000g", None, "Error occurred during initialization of VM"),
 }
 
 
@@ -73,8 +77,11 @@ def test_launch_failures_exit_255(case, jdk, app, settings):
         assert message in lines, f"{case}: {run.Describe()}"
     if printed and message:
         assert run.stderr.index(printed) < run.stderr.index(message), f"{case}: message before the exception"
-    # A pending exception stands in for the launcher's own "no main" message.
-    assert "No main method found in specified class." not in run.stderr, f"{case}: {run.Describe()}"
+    # When the VM says why it would not start, its words follow the message,
+    # once.
+    if vm and message != "JNI exception: failed to create the Java VM.":
+        assert lines[0] == "JNI exception: failed to create the Java VM.", f"{case}: {run.Describe()}"
+        assert run.stderr.count(message) == 1, f"{case}: {run.Describe()}"
 
 
 @pytest.mark.parametrize("parameter,percent", [("-Xmx10P", 10), ("-Xmx2.5P", 25)])

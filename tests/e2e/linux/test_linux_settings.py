@@ -49,6 +49,9 @@ def test_missing_required_key_shows_its_message_and_exits_255(case, jdks, app, s
         profile[section][key] = value
     run = app(profile)
     assert run.code == 255, f"{case}: {run.Describe()}"
+    if section is None:
+        # Without the file, a second line names the one looked for.
+        message += "\nSettings file not found: " + str(run.folder / "app.ini")
     assert run.stderr == message + "\n", f"{case}: {run.Describe()}"
     assert run.stdout == "", case
 

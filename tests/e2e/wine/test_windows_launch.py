@@ -66,6 +66,21 @@ def test_settings_file_is_named_after_the_executable(wine, tools, tmp_path):
          text="Could not find the main class com/example/App.\n"),
     dict(name="no main method", env={"STANDIN_NO_MAIN": "*", "STANDIN_MISSING_METHOD_QUIET": "1"},
          text="No main method found in specified class.\n"),
+    # As a real runtime does, the stand-in leaves NoSuchMethodError pending:
+    # it is printed, and the user is told as well.
+    dict(name="no main method, exception pending", env={"STANDIN_NO_MAIN": "*"},
+         text="No main method found in specified class.\n"),
+    dict(name="the VM cannot reserve its heap",
+         env={"STANDIN_START_FAILS": "Could not reserve enough space for 9437184000000KB object heap"},
+         text="JNI exception: failed to create the Java VM.\nError occurred during initialization of VM\n"
+              "Could not reserve enough space for 9437184000000KB object heap"),
+    dict(name="the VM exits while it starts",
+         env={"STANDIN_START_FAILS": "Invalid maximum heap size: -Xmx900gb", "STANDIN_START_FAILS_WITH": "exit"},
+         text="JNI exception: failed to create the Java VM.\nError occurred during initialization of VM\n"
+              "Invalid maximum heap size: -Xmx900gb"),
+    dict(name="an option the VM refuses, in its words", java={"Virtual Machine Parameters": "-XX:+Bogus"},
+         env={"STANDIN_REJECT_OPTIONS": "-XX:+Bogus"},
+         text="JNI exception: failed to create the Java VM.\nUnrecognized option: -XX:+Bogus"),
 ], ids=lambda c: c["name"])
 def test_failures_show_one_error_box_and_exit_with_minus_one(app, case):
     home = app.home("jre", jvm=case.get("jvm", "jvm.dll"))
@@ -88,7 +103,6 @@ def test_failures_show_one_error_box_and_exit_with_minus_one(app, case):
 
 @pytest.mark.parametrize("case", [
     dict(name="main throws", env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom"}, code=0),
-    dict(name="no main, exception pending", env={"STANDIN_NO_MAIN": "*"}, code=MINUS_ONE),
     dict(name="detach fails", env={"STANDIN_DETACH_FAILS": "1"}, code=MINUS_ONE),
 ], ids=lambda c: c["name"])
 def test_silent_outcomes_of_main(app, case):
@@ -97,6 +111,14 @@ def test_silent_outcomes_of_main(app, case):
     outcome = app.start(env=case["env"])
     assert outcome.boxes == []
     assert outcome.code == case["code"]
+
+
+def test_system_exit_ends_the_process_with_its_code(app):
+    home = app.home("jre")
+    app.write_settings(basic_settings(app, home))
+    outcome = app.start(env={"STANDIN_MAIN_EXIT": "3"})
+    assert outcome.boxes == []
+    assert outcome.code == 3
 
 
 def test_no_runtime_names_the_requirement_and_the_download_address(app):

@@ -1,0 +1,35 @@
+// Starting from a jar: the main class and the module options its manifest
+// names, as `java -jar` takes them.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "support/Os.h"
+
+namespace launcher {
+
+struct JarManifest {
+    // "Main-Class", as written (dots).
+    std::string mainClass;
+    // "Add-Opens" and "Add-Exports": module/package pairs, opened or
+    // exported to the application's code; "Enable-Native-Access".
+    std::vector<std::string> addOpens;
+    std::vector<std::string> addExports;
+    std::vector<std::string> enableNativeAccess;
+};
+
+// The main section of a manifest's text: attribute names compared without
+// case, continuation lines (starting with one space) joined, list values
+// split at spaces.
+JarManifest ParseManifest(const std::string& text);
+
+// The manifest of the jar at `path`; false when the file is no archive or
+// holds no readable META-INF/MANIFEST.MF.
+bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest);
+
+// The VM options the manifest asks for: --add-opens=M/P=ALL-UNNAMED,
+// --add-exports=M/P=ALL-UNNAMED and --enable-native-access=ALL-UNNAMED.
+std::vector<std::string> ManifestOptions(const JarManifest& manifest);
+
+}  // namespace launcher

@@ -1,0 +1,162 @@
+// Tests of the jar reader: the ZIP directory, the inflater (held against
+// zlib's deflater), the manifest and the options it asks for.
+#include "support/Zip.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fakes/FakeOs.h"
+#include "fakes/Zips.h"
+#include "vm/JarManifest.h"
+
+namespace launcher {
+namespace {
+
+std::string Noise(size_t size, uint32_t seed) {
+    std::string text;
+    for (size_t i = 0; i < size; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Words from a small alphabet, so that there is something to match.
+        text += static_cast<char>((seed >> 16) % 7 == 0 ? ' ' : 'a' + (seed >> 20) % 12);
+    }
+    return text;
+}
+
+TEST(Inflate, GivesBackWhatZlibDeflated) {
+    struct Case {
+        const char* name;
+        std::string data;
+        int level, strategy;
+    };
+    const Case cases[] = {
+        {"stored blocks", Noise(70000, 1), 0, Z_DEFAULT_STRATEGY},
+        {"fixed codes", Noise(5000, 2), 6, Z_FIXED},
+        {"dynamic codes", Noise(100000, 3), 9, Z_DEFAULT_STRATEGY},
+        {"long runs", std::string(40000, 'x') + "y" + std::string(300, 'x'), 9, Z_DEFAULT_STRATEGY},
+        {"literals only", Noise(3000, 4), 9, Z_HUFFMAN_ONLY},
+        {"empty", "", 9, Z_DEFAULT_STRATEGY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipEntry entry;
+        entry.method = 8;
+        const std::string packed = Deflate(c.data, c.level, c.strategy);
+        entry.compressedSize = static_cast<uint32_t>(packed.size());
+        entry.size = static_cast<uint32_t>(c.data.size());
+        std::string out;
+        EXPECT_TRUE(UnpackZipEntry(entry, packed, 1 << 20, out));
+        EXPECT_EQ(out, c.data);
+    }
+}
+
+TEST(Inflate, DamagedOrOversizedDataIsRefused) {
+    const std::string data = Noise(20000, 5);
+    const std::string packed = Deflate(data, 9);
+    struct Case {
+        const char* name;
+        std::string packed;
+        uint32_t size;
+        size_t limit;
+        bool mayDecode;  // a flipped bit may still decode to something
+    };
+    std::string flipped = packed;
+    flipped[packed.size() / 2] = static_cast<char>(flipped[packed.size() / 2] ^ 0x5A);
+    const Case cases[] = {
+        {"truncated", packed.substr(0, packed.size() / 2), static_cast<uint32_t>(data.size()), 1 << 20, false},
+        {"bits flipped", flipped, static_cast<uint32_t>(data.size()), 1 << 20, true},
+        {"larger than its record says", packed, static_cast<uint32_t>(data.size() - 1), 1 << 20, false},
+        {"larger than the limit", packed, static_cast<uint32_t>(data.size()), 1000, false},
+        {"reserved block type", std::string("\x07\x00\x00", 3), 10, 1 << 20, false},
+        {"garbage", std::string(64, '\xff'), 100, 1 << 20, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZipEntry entry;
+        entry.method = 8;
+        entry.compressedSize = static_cast<uint32_t>(c.packed.size());
+        entry.size = c.size;
+        std::string out;
+        const bool decoded = UnpackZipEntry(entry, c.packed, c.limit, out);
+        if (!c.mayDecode) {
+            EXPECT_FALSE(decoded);
+        }
+        // What does decode is never the data, and never more than the record
+        // and the limit allow.
+        if (decoded) {
+            EXPECT_NE(out, data);
+            EXPECT_LE(out.size(), c.size);
+        }
+    }
+}
+
+const std::string kManifest =
+    "Manifest-Version: 1.0\r\n"
+    "Main-Class: org.example.Editor \r\n"
+    "add-opens: java.base/java.lang java.desktop/sun.awt\r\n"
+    "Add-Exports: java.base/sun.nio.ch\r\n"
+    "Enable-Native-Access: ALL-UNNAMED\r\n"
+    "Implementation-Title: a title that goes on and on until the line is full and it wr\r\n"
+    " aps onto the next\r\n"
+    "\r\n"
+    "Name: org/example/\r\n"
+    "Main-Class: not.This\r\n";
+
+TEST(JarManifest, MainSectionAttributes) {
+    const JarManifest manifest = ParseManifest(kManifest);
+    EXPECT_EQ(manifest.mainClass, "org.example.Editor");
+    EXPECT_EQ(manifest.addOpens, (std::vector<std::string>{"java.base/java.lang", "java.desktop/sun.awt"}));
+    EXPECT_EQ(ManifestOptions(manifest),
+              (std::vector<std::string>{"--add-opens=java.base/java.lang=ALL-UNNAMED",
+                                        "--add-opens=java.desktop/sun.awt=ALL-UNNAMED",
+                                        "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED",
+                                        "--enable-native-access=ALL-UNNAMED"}));
+    // A value continued on the next line is one value; LF-only line ends.
+    EXPECT_EQ(ParseManifest("Main-Cl\n ass: x\nMain-Class: a.\n B\n").mainClass, "a.B");
+    EXPECT_EQ(ParseManifest("Manifest-Version: 1.0\n").mainClass, "");
+}
+
+TEST(JarManifest, ReadFromTheJar) {
+    const std::string filler = Noise(90000, 9);  // pushes the directory out of the last 64 KiB
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string mainClass;  // empty: no manifest read
+    };
+    const Case cases[] = {
+        {"stored", Archive({{"META-INF/MANIFEST.MF", kManifest, 0}, {"a/B.class", "\xca\xfe", 0}}),
+         "org.example.Editor"},
+        {"deflated, after other entries",
+         Archive({{"META-INF/", "", 0}, {"a/B.class", filler, 8}, {"META-INF/MANIFEST.MF", kManifest, 8}}),
+         "org.example.Editor"},
+        {"with a comment after the directory",
+         Archive({{"META-INF/MANIFEST.MF", kManifest, 8}}, std::string(1000, 'c')), "org.example.Editor"},
+        {"a directory before the last 64 KiB",
+         Archive([&] {
+             std::vector<Member> many{{"META-INF/MANIFEST.MF", kManifest, 8}};
+             for (int i = 0; i < 1500; ++i) many.push_back({"org/example/generated/Class" + std::to_string(i) + ".class", "x", 0});
+             return many;
+         }()),
+         "org.example.Editor"},
+        {"no manifest", Archive({{"a/B.class", "\xca\xfe", 0}}), ""},
+        {"a name that differs in case", Archive({{"meta-inf/manifest.mf", kManifest, 0}}), ""},
+        {"not an archive", "just text, no directory at all", ""},
+        {"truncated archive", Archive({{"META-INF/MANIFEST.MF", kManifest, 8}}).substr(0, 60), ""},
+        {"empty file", "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        os.files["/opt/app/app.jar"] = c.bytes;
+        JarManifest manifest;
+        EXPECT_EQ(ReadJarManifest(os, "/opt/app/app.jar", manifest), !c.mainClass.empty());
+        EXPECT_EQ(manifest.mainClass, c.mainClass);
+    }
+    FakeOs none;
+    JarManifest manifest;
+    EXPECT_FALSE(ReadJarManifest(none, "/opt/app/missing.jar", manifest));
+}
+
+}  // namespace
+}  // namespace launcher

@@ -176,6 +176,8 @@ Result<Bytes> BrandImage(ByteView input, const BrandRequest& request) {
     if (!image.value().directories[kDirectorySecurity].empty())
         return Failure{"it carries an Authenticode signature; signing comes after branding: brand the unsigned "
                        "launcher, then sign the branded copy"};
+    if (image.value().directories[kDirectoryResource].empty())
+        return Failure{"not a build of the Java application launcher (it has no resources)"};
     Result<ResourceTree> tree = ReadResources(image.value(), input);
     if (!tree.ok()) return Failure{"its resources cannot be read: " + tree.error()};
     Status ours = CheckLauncherResources(tree.value());

@@ -126,14 +126,17 @@ const NameEntry* FindName(const TypeEntry& type, uint16_t id) {
 Result<ResourceTree> ReadResources(const PeImage& image, ByteView file) {
     const DataDirectory directory = image.directories[kDirectoryResource];
     uint64_t start = 0;
-    const Section* section = nullptr;
-    for (const Section& s : image.sections)
-        if (s.virtualAddress == directory.rva) section = &s;
-    if (section == nullptr || directory.size == 0 || !RvaToOffset(image, directory.rva, 16, start))
-        return Failure{"the image has no resource section"};
-    // Names and tables may lie anywhere in the section's data.
-    const uint64_t mapped = section->virtualSize != 0 ? std::min(section->virtualSize, section->rawSize) : section->rawSize;
-    Reader reader(image, file, file.Sub(start, mapped));
+    if (directory.rva == 0 || directory.size == 0 || !RvaToOffset(image, directory.rva, 16, start))
+        return Failure{"the image has no resources"};
+    // Tables and names may lie anywhere from the root to the end of the
+    // section's data; their offsets count from the root.
+    uint64_t end = start;
+    for (const Section& s : image.sections) {
+        const uint64_t mapped = s.virtualSize != 0 ? std::min(s.virtualSize, s.rawSize) : s.rawSize;
+        if (directory.rva >= s.virtualAddress && directory.rva - s.virtualAddress < mapped)
+            end = uint64_t{s.rawPointer} + mapped;
+    }
+    Reader reader(image, file, file.Sub(start, end - start));
 
     ResourceTree tree;
     uint32_t typeCount = 0;

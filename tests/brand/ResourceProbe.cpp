@@ -76,7 +76,7 @@ LPCWSTR ResourceName(const std::wstring& name) {
 
 std::string Icons(const wchar_t* file) {
     std::string out;
-    out += "\"iconCount\": " + std::to_string(reinterpret_cast<UINT_PTR>(ExtractIconExW(file, -1, nullptr, nullptr, 0)));
+    out += "\"iconCount\": " + std::to_string(ExtractIconExW(file, -1, nullptr, nullptr, 0));
     HICON large = nullptr, small = nullptr;
     ExtractIconExW(file, 0, &large, &small, 1);
     out += ", \"extracted\": {\"large\": " + IconSize(large) + ", \"small\": " + IconSize(small) + "}";

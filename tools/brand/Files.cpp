@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 
 #include "Text.h"
 
@@ -94,7 +92,7 @@ Status WriteNewFile(const std::string& path, const Bytes& bytes, const std::stri
     const mode_t mode = stat(modeFrom.c_str(), &info) == 0 ? (info.st_mode & 0777) : 0666;
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, mode);
 #endif
-    if (fd < 0) return Failure{"cannot create " + path + ": " + Reason(errno)};
+    if (fd < 0) return Failure{"cannot create a file beside it: " + Reason(errno)};
     size_t done = 0;
     while (done < bytes.size()) {
         const size_t chunk = std::min<size_t>(bytes.size() - done, 1 << 20);
@@ -111,24 +109,30 @@ Status WriteNewFile(const std::string& path, const Bytes& bytes, const std::stri
 #else
             close(fd);
 #endif
-            return Failure{"cannot write " + path + ": " + Reason(error)};
+            RemoveFile(path);
+            return Failure{"cannot write it: " + Reason(error)};
         }
         done += static_cast<size_t>(wrote);
     }
 #ifdef _WIN32
-    if (_close(fd) != 0) return Failure{"cannot write " + path + ": " + Reason(errno)};
+    const bool closed = _close(fd) == 0;
 #else
-    if (close(fd) != 0) return Failure{"cannot write " + path + ": " + Reason(errno)};
+    const bool closed = close(fd) == 0;
 #endif
+    if (!closed) {
+        const int error = errno;
+        RemoveFile(path);
+        return Failure{"cannot write it: " + Reason(error)};
+    }
     return {};
 }
 
-Status ReplaceFile(const std::string& from, const std::string& to) {
+Status MoveReplacing(const std::string& from, const std::string& to) {
 #ifdef _WIN32
     if (!MoveFileExW(Wide(from).c_str(), Wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Failure{"cannot write " + to + ": " + WindowsReason(GetLastError())};
+        return Failure{"cannot replace it: " + WindowsReason(GetLastError())};
 #else
-    if (std::rename(from.c_str(), to.c_str()) != 0) return Failure{"cannot write " + to + ": " + Reason(errno)};
+    if (std::rename(from.c_str(), to.c_str()) != 0) return Failure{"cannot replace it: " + Reason(errno)};
 #endif
     return {};
 }
@@ -141,10 +145,29 @@ void RemoveFile(const std::string& path) {
 #endif
 }
 
-bool SameFile(const std::string& a, const std::string& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::u8path(a), std::filesystem::u8path(b), error) && !error;
+#ifdef _WIN32
+namespace {
+bool FileIdentity(const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
+    HANDLE file = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    const bool got = GetFileInformationByHandle(file, &info) != 0;
+    CloseHandle(file);
+    return got;
 }
+}  // namespace
+
+bool SameFile(const std::string& a, const std::string& b) {
+    BY_HANDLE_FILE_INFORMATION x, y;
+    return FileIdentity(a, x) && FileIdentity(b, y) && x.dwVolumeSerialNumber == y.dwVolumeSerialNumber &&
+           x.nFileIndexHigh == y.nFileIndexHigh && x.nFileIndexLow == y.nFileIndexLow;
+}
+#else
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat x, y;
+    return stat(a.c_str(), &x) == 0 && stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev && x.st_ino == y.st_ino;
+}
+#endif
 
 std::string FileName(const std::string& path) {
 #ifdef _WIN32

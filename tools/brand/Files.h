@@ -1,4 +1,5 @@
 // The few file operations brand needs, with UTF-8 names on every system (UTF-16 underneath on Windows).
+// Failures say what went wrong without naming the file; the caller names it.
 #pragma once
 
 #include <cstdint>
@@ -17,7 +18,7 @@ Result<Bytes> ReadWholeFile(const std::string& path, uint64_t limit);
 Status WriteNewFile(const std::string& path, const Bytes& bytes, const std::string& modeFrom);
 
 // Moves `from` to `to`, replacing a file there.
-Status ReplaceFile(const std::string& from, const std::string& to);
+Status MoveReplacing(const std::string& from, const std::string& to);
 
 void RemoveFile(const std::string& path);
 

@@ -182,11 +182,11 @@ int Run(const std::vector<std::string>& argv) {
     const std::string temporary = TemporaryNameBeside(args.output);
     Status written = WriteNewFile(temporary, branded.value(), args.input);
     if (written.ok()) {
-        written = ReplaceFile(temporary, args.output);
+        written = MoveReplacing(temporary, args.output);
         if (!written.ok()) RemoveFile(temporary);
     }
     if (!written.ok()) {
-        PrintError("brand: " + written.error() + "\n");
+        PrintError("brand: OUTPUT " + args.output + ": " + written.error() + "\n");
         return 1;
     }
     std::string summary = "brand: wrote " + args.output;

@@ -148,8 +148,7 @@ Result<size_t> RebuildableResourceSection(const PeImage& image, ByteView file) {
         const bool before = i < index;
         if (!before && (section.characteristics & kScnDiscardable) == 0)
             return Failure{"section " + SectionName(section) +
-                           " follows the resource section and cannot be moved (only discardable sections such as "
-                           "\".reloc\" can)"};
+                           " follows the resource section and cannot be moved: it is not discardable"};
         if (section.rawSize == 0) continue;
         if (before ? uint64_t{section.rawPointer} + section.rawSize > rsrc.rawPointer : section.rawPointer < rawEnd)
             return Failure{"section " + SectionName(section) + " overlaps the resource section in the file"};

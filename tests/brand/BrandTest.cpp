@@ -525,10 +525,46 @@ TEST(VersionResourceTest, RefusesDamagedResources) {
         {with([](Bytes& b) { PutU32(b, 40, 0); }), "no VS_FIXEDFILEINFO"},
         {with([](Bytes& b) { PutU16(b, 92, 0xFFF0); }), "runs past its parent"},  // the StringFileInfo block
         {Bytes{12, 0, 0, 0, 0, 0, 'A', 0, 'B', 0, 'C', 0}, "key has no end"},
+        {[] {
+             // The fixed part said to be longer than the block holds.
+             VersionBlock bare = NewVersionInfo(VersionNumber{}, {});
+             bare.children.clear();
+             Bytes b = WriteVersionInfo(bare).value();
+             PutU16(b, 2, 60);
+             return b;
+         }(),
+         "no VS_FIXEDFILEINFO"},
     };
     for (const auto& [bytes, reason] : cases) {
         const Result<VersionBlock> read = ReadVersionInfo(ByteView(bytes));
         EXPECT_TRUE(FailsWith(read, reason));
+    }
+    // Blocks that brand adds to must not carry values that would swallow
+    // what it adds; texts hold no blocks.
+    struct Shape {
+        const char* name;
+        std::function<void(VersionBlock&)> change;
+        const char* reason;
+    };
+    const std::vector<Shape> shapes = {
+        {"StringFileInfo with a value", [](VersionBlock& r) { r.children[0].valueLength = 2; r.children[0].value = {1, 0, 0, 0}; },
+         "StringFileInfo has a value"},
+        {"VarFileInfo with a value", [](VersionBlock& r) { r.children[1].valueLength = 1; r.children[1].value = {1, 0}; },
+         "VarFileInfo has a value"},
+        {"table with a value", [](VersionBlock& r) {
+             r.children[0].children[0].valueLength = 1;
+             r.children[0].children[0].value = {'x', 0};
+         },
+         "string table \"040904B0\" has a value"},
+        {"text with blocks", [](VersionBlock& r) {
+             VersionBlock& text = r.children[0].children[0].children[0];
+             text.children.push_back(text);
+         }, "text \"ProductName\" has blocks inside"},
+    };
+    for (const Shape& shape : shapes) {
+        VersionBlock root = NewVersionInfo(VersionNumber{}, {{u"ProductName", u"x"}});
+        shape.change(root);
+        EXPECT_TRUE(FailsWith(ReadVersionInfo(ByteView(WriteVersionInfo(root).value())), shape.reason)) << shape.name;
     }
     // Nested past any real resource.
     VersionBlock deep;

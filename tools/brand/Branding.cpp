@@ -7,7 +7,6 @@ namespace brand {
 namespace {
 
 constexpr uint16_t kUsEnglish = 0x0409;
-constexpr uint16_t kUnicodeCodePage = 1200;
 
 // String `id` of the string table, in any language; nullopt when absent.
 std::optional<std::u16string> TableString(const ResourceTree& tree, uint16_t id) {

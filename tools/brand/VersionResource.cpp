@@ -194,8 +194,25 @@ Result<VersionBlock> ReadVersionInfo(ByteView data) {
     if (root.value().key != kRootKey) return Failure{"the version resource does not start with VS_VERSION_INFO"};
     const Bytes& fixed = root.value().value;
     uint32_t signature = 0;
-    if (fixed.size() != kFixedFileInfoSize || !ByteView(fixed).U32(0, signature) || signature != kFixedFileInfoSignature)
+    if (fixed.size() != kFixedFileInfoSize || root.value().valueLength != kFixedFileInfoSize ||
+        !ByteView(fixed).U32(0, signature) || signature != kFixedFileInfoSignature)
         return Failure{"the version resource has no VS_FIXEDFILEINFO"};
+    // The blocks that brand adds to or edits: StringFileInfo holds tables,
+    // the tables hold texts, VarFileInfo holds the translation; none of them
+    // but the texts has a value.
+    for (const VersionBlock& child : root.value().children) {
+        const bool strings = EqualsIgnoringAsciiCase(child.key, kStringFileInfo);
+        if (!strings && !EqualsIgnoringAsciiCase(child.key, kVarFileInfo)) continue;
+        if (child.valueLength != 0) return Failure{"the version resource's " + Printable(child.key) + " has a value"};
+        if (!strings) continue;
+        for (const VersionBlock& table : child.children) {
+            if (table.valueLength != 0)
+                return Failure{"the version resource's string table \"" + Printable(table.key) + "\" has a value"};
+            for (const VersionBlock& text : table.children)
+                if (!text.children.empty())
+                    return Failure{"the version resource's text \"" + Printable(text.key) + "\" has blocks inside"};
+        }
+    }
     return root;
 }
 

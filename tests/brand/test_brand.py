@@ -7,6 +7,7 @@ import os
 import struct
 
 import check_pe
+import pefile
 import pytest
 
 from brandhelpers import (RT_ICON, RT_GROUP_ICON, RT_VERSION, IMAGE_SCN_MEM_DISCARDABLE, changed_only_by_branding, copy, digest,
@@ -147,6 +148,22 @@ def test_a_branded_copy_can_be_branded_again(linux_brand, launchers, icons, tmp_
     assert version_info(second) == expected_version((3, 1, 0, 0), strings)
     assert changed_only_by_branding(first, second) == []
     assert check_pe.run_checks(second, "x64")[4].passed  # the string table
+
+
+def test_a_console_subsystem_build_is_branded_the_same_way(linux_brand, launchers, icons, tmp_path):
+    for arch in ARCHES:
+        console = tmp_path / f"console-{arch}.exe"
+        with pefile.PE(str(launchers[arch])) as pe:
+            pe.OPTIONAL_HEADER.Subsystem = 3
+            pe.OPTIONAL_HEADER.CheckSum = pe.generate_checksum()
+            console.write_bytes(pe.write())
+        output = tmp_path / f"Tool-{arch}.exe"
+        brand_ok([console, output, "--icon", icons["many sizes"], "--version", "5"])
+        with pefile.PE(str(output)) as pe:
+            assert pe.OPTIONAL_HEADER.Subsystem == 3, arch
+        assert version_info(output)["file"] == (5, 0, 0, 0), arch
+        assert len(icon_group(output)[1]) == len(read_ico(icons["many sizes"])), arch
+        assert changed_only_by_branding(console, output) == [], arch
 
 
 def test_texts_beyond_the_basic_plane_are_stored_as_surrogate_pairs(linux_brand, launchers, tmp_path):

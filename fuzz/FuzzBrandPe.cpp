@@ -50,9 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(icons != nullptr, fuzz::Quoted(input));
     const NameEntry* first = FindName(*icons, 1);
     FUZZ_CHECK(first && first->languages.at(0).data == Request().icon->images[0].data, fuzz::Quoted(input));
+    // VS_VERSION_INFO, the id GetFileVersionInfo reads.
     const TypeEntry* versions = tree.value().FindType(kRtVersion);
-    FUZZ_CHECK(versions && !versions->names.empty(), fuzz::Quoted(input));
-    for (const LanguageEntry& language : versions->names[0].languages) {
+    const NameEntry* version1 = versions ? FindName(*versions, 1) : nullptr;
+    FUZZ_CHECK(version1 && !version1->languages.empty(), fuzz::Quoted(input));
+    for (const LanguageEntry& language : version1->languages) {
         Result<VersionBlock> version = ReadVersionInfo(ByteView(language.data));
         FUZZ_CHECK(version.ok(), version.error() + " for " + fuzz::Quoted(input));
         uint32_t high = 0;

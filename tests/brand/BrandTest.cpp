@@ -166,6 +166,7 @@ struct ImageLayout {
     ResourceTree tree = LauncherResources();
     Bytes overlay;
     bool symbols = false;
+    Bytes rawResources;  // when not empty, the resource section's bytes instead of `tree`'s
     DataDirectory security;
     uint32_t resourceOffset = 0;  // the resource directory this far into .rsrc
 };
@@ -206,7 +207,9 @@ Bytes Build(const ImageLayout& layout) {
         Bytes data = section.data;
         if (section.name == ".rsrc") {
             data.assign(layout.resourceOffset, 0);
-            const Bytes resources = WriteResources(layout.tree, address + layout.resourceOffset);
+            const Bytes resources = layout.rawResources.empty()
+                                        ? WriteResources(layout.tree, address + layout.resourceOffset)
+                                        : layout.rawResources;
             data.insert(data.end(), resources.begin(), resources.end());
             PutU32(file, directories + 2 * 8, address + layout.resourceOffset);
             PutU32(file, directories + 2 * 8 + 4, static_cast<uint32_t>(resources.size()));
@@ -410,6 +413,22 @@ TEST(IcoTest, RefusesDamagedFilesWithTheReason) {
         const Result<IconFile> icon = ReadIco(ByteView(file));
         EXPECT_TRUE(FailsWith(icon, reason));
     }
+}
+
+TEST(IcoTest, ImagesSharingBytesCannotMakeTheIconHuge) {
+    // 256 entries for one 256-pixel bitmap of 270 KB.
+    const Bytes image = Dib(256, 256, 32);
+    Bytes ico;
+    AppendU16(ico, 0);
+    AppendU16(ico, 1);
+    AppendU16(ico, 256);
+    for (int i = 0; i < 256; ++i) {
+        ico.insert(ico.end(), {0, 0, 0, 0, 1, 0, 32, 0});
+        AppendU32(ico, static_cast<uint32_t>(image.size()));
+        AppendU32(ico, 6 + 16 * 256);
+    }
+    ico.insert(ico.end(), image.begin(), image.end());
+    EXPECT_TRUE(FailsWith(ReadIco(ByteView(ico)), "the icon's images hold more than 16 MiB"));
 }
 
 TEST(IcoTest, PngWithoutPixelDataIsRefused) {
@@ -674,6 +693,31 @@ TEST(ResourcesTest, DamagedTreesAreRefused) {
         const Result<ResourceTree> read = ReadResources(ReadPe(ByteView(bytes)).value(), ByteView(bytes));
         EXPECT_TRUE(FailsWith(read, reason));
     }
+}
+
+TEST(ResourcesTest, TablesSharedOverAndOverAreRefused) {
+    // Each level's 400 entries all point to one table of the next level: a
+    // few kilobytes that name 64 million resources.
+    constexpr uint32_t kEntries = 400;
+    constexpr uint32_t kTable = 16 + kEntries * 8;
+    Bytes section;
+    for (uint32_t level = 0; level < 3; ++level) {
+        section.resize(section.size() + 12, 0);
+        AppendU16(section, 0);
+        AppendU16(section, static_cast<uint16_t>(kEntries));
+        for (uint32_t i = 0; i < kEntries; ++i) {
+            AppendU32(section, i + 1);
+            AppendU32(section, level < 2 ? 0x80000000u | (level + 1) * kTable : 3 * kTable);
+        }
+    }
+    AppendU32(section, kSectionAlignment * 2 + 3 * kTable + 16);  // the data: zero bytes after the description
+    section.resize(section.size() + 12, 0);
+    ImageLayout layout;
+    layout.sections = {{".text", kCode, Filled(0x100, 0xC3)}, {".rsrc", kData, {}}};
+    layout.rawResources = section;
+    const Bytes file = Build(layout);
+    EXPECT_TRUE(FailsWith(ReadResources(ReadPe(ByteView(file)).value(), ByteView(file)),
+                          "the resource tree has more than 100000 entries"));
 }
 
 // ---------------------------------------------------------------- whole images

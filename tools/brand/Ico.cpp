@@ -155,6 +155,7 @@ Result<IconFile> ReadIco(ByteView file) {
     if (!file.Has(0, directoryEnd))
         return Failure{"the icon directory names " + std::to_string(count) + " images but the file ends inside it"};
     IconFile icon;
+    uint64_t total = 0;
     for (uint16_t index = 0; index < count; ++index) {
         const uint64_t entry = 6 + uint64_t{index} * 16;
         const std::string where = "image " + std::to_string(index + 1);
@@ -166,6 +167,8 @@ Result<IconFile> ReadIco(ByteView file) {
         if (!file.Has(offset, size))
             return Failure{where + ": " + std::to_string(size) + " bytes at offset " + std::to_string(offset) +
                            " run past the end of the file (" + std::to_string(file.size()) + " bytes)"};
+        total += size;
+        if (total > kMaxIconImageBytes) return Failure{"the icon's images hold more than 16 MiB"};
         const ByteView image = file.Sub(offset, size);
         Result<IconImage> read = IsPng(image) ? ReadPngImage(image, where) : ReadDibImage(image, where);
         if (!read.ok()) return Failure{read.error()};

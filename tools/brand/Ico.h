@@ -22,8 +22,10 @@ struct IconFile {
     std::vector<IconImage> images;  // in the file's order
 };
 
-// The most images one icon file may hold.
+// The most images one icon file may hold, and the most bytes they may
+// hold together (images may share bytes of the file).
 constexpr size_t kMaxIconImages = 256;
+constexpr uint64_t kMaxIconImageBytes = 16u << 20;
 
 // Every image is checked: a PNG by its chunk structure and checksums, a DIB
 // by its header and the size of its pixels and mask.

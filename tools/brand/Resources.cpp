@@ -27,7 +27,9 @@ public:
     }
 
     // Entry `i` of the table at `table`: its key and the offset it points to.
-    Status Entry(uint32_t table, uint32_t i, ResourceKey& key, uint32_t& target, bool& subdirectory) const {
+    Status Entry(uint32_t table, uint32_t i, ResourceKey& key, uint32_t& target, bool& subdirectory) {
+        if (++entries_ > kMaxResourceEntries)
+            return Failure{"the resource tree has more than " + std::to_string(kMaxResourceEntries) + " entries"};
         uint32_t nameField = 0;
         section_.U32(uint64_t{table} + 16 + uint64_t{i} * 8, nameField);
         section_.U32(uint64_t{table} + 20 + uint64_t{i} * 8, target);
@@ -71,6 +73,7 @@ private:
     ByteView file_;
     ByteView section_;
     uint64_t bytes_ = 0;
+    uint64_t entries_ = 0;
 };
 
 bool KeyLess(const ResourceKey& a, const ResourceKey& b) {

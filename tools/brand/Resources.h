@@ -68,8 +68,11 @@ struct ResourceTree {
 
 const NameEntry* FindName(const TypeEntry& type, uint16_t id);
 
-// The most resource data brand reads from one image, all entries together.
+// The most resource data brand reads from one image, all entries together,
+// and the most entries: tables may point to the same table, so a small
+// section could otherwise name entries without end.
 constexpr uint64_t kMaxResourceBytes = 64u << 20;
+constexpr uint64_t kMaxResourceEntries = 100000;
 
 // The image's resource tree with a copy of every entry's data. Fails on a
 // tree that is not three levels deep, an offset outside the section, or data

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,7 @@ struct ImageLayout {
     Bytes overlay;
     bool symbols = false;
     Bytes rawResources;  // when not empty, the resource section's bytes instead of `tree`'s
+    std::optional<uint32_t> relocationsAt;  // the base relocation directory elsewhere than at .reloc
     DataDirectory security;
     uint32_t resourceOffset = 0;  // the resource directory this far into .rsrc
 };
@@ -234,6 +236,7 @@ Bytes Build(const ImageLayout& layout) {
         PutU32(file, at + 36, section.characteristics);
         address += static_cast<uint32_t>(AlignUp(virtualSize, kSectionAlignment));
     }
+    if (layout.relocationsAt) PutU32(file, directories + 5 * 8, *layout.relocationsAt);
     PutU32(file, optional + 8, initialized);
     PutU32(file, optional + 56, address);
     PutU32(file, directories + 4 * 8, layout.security.rva);
@@ -891,6 +894,10 @@ TEST(BrandImageTest, RefusesWhatItCannotBrand) {
          "section \".bss2\" follows the resource section"},
         {"resources inside another section", [](ImageLayout& l) { l.resourceOffset = 0x40; },
          "do not start a section of their own"},
+        {"relocations in the resources", [](ImageLayout& l) { l.relocationsAt = 0x5010; },
+         "the base relocations lie neither before the resource section nor in a section after it"},
+        {"relocations past every section", [](ImageLayout& l) { l.relocationsAt = 0x20000; },
+         "the base relocations lie neither before the resource section nor in a section after it"},
     };
     for (const Case& c : cases) {
         ImageLayout layout = LauncherLayout();

@@ -159,9 +159,15 @@ Result<size_t> RebuildableResourceSection(const PeImage& image, ByteView file) {
         if (uint64_t{d.rva} + d.size > rsrc.virtualAddress)
             return Failure{"data directory " + std::to_string(i) + " lies in or after the resource section"};
     }
+    // Base relocations after the resources move with the section that holds them.
     const DataDirectory relocations = image.directories[kDirectoryBaseRelocation];
-    if (!relocations.empty() && relocations.rva < VirtualEnd(rsrc) && uint64_t{relocations.rva} + relocations.size > rsrc.virtualAddress)
-        return Failure{"the base relocations lie in the resource section"};
+    if (!relocations.empty() && uint64_t{relocations.rva} + relocations.size > rsrc.virtualAddress) {
+        bool inMovedSection = false;
+        for (size_t i = index + 1; i < image.sections.size(); ++i)
+            inMovedSection |= relocations.rva >= image.sections[i].virtualAddress &&
+                              uint64_t{relocations.rva} + relocations.size <= VirtualEnd(image.sections[i]);
+        if (!inMovedSection) return Failure{"the base relocations lie neither before the resource section nor in a section after it"};
+    }
     const DataDirectory debug = image.directories[kDirectoryDebug];
     if (!debug.empty()) {
         uint64_t at = 0;
@@ -222,7 +228,7 @@ Result<Bytes> WithResourceSection(const PeImage& image, ByteView file, const Byt
     const uint64_t directories = oh + (image.pe32Plus ? 112 : 96);
     PutU32(out, directories + kDirectoryResource * 8 + 4, static_cast<uint32_t>(newVirtualSize));
     const DataDirectory relocations = image.directories[kDirectoryBaseRelocation];
-    if (!relocations.empty() && relocations.rva >= VirtualEnd(rsrc))
+    if (!relocations.empty() && relocations.rva >= rsrc.virtualAddress)
         PutU32(out, directories + kDirectoryBaseRelocation * 8, static_cast<uint32_t>(relocations.rva + addressDelta));
     if (image.symbolTablePointer >= oldRawEnd)
         PutU32(out, image.fileHeaderOffset + 8, static_cast<uint32_t>(image.symbolTablePointer + fileDelta));

@@ -73,6 +73,21 @@ def test_windows_and_linux_brand_write_the_same_bytes(linux_brand, windows_brand
                 f"{arch}, {name}"
 
 
+def test_windows_brand_takes_file_names_beyond_ascii(linux_brand, windows_brand, launchers, icons, wine, tmp_path):
+    folder = tmp_path / "\u00c4pp \u2615"
+    folder.mkdir()
+    launcher = copy(launchers["x64"], folder / "l\u00e4uncher.exe")
+    icon = copy(icons["one size"], folder / "\u56fe\u6807.ico")
+    name = "Caf\u00e9 \U0001F600.exe"
+    (tmp_path / "linux").mkdir()
+    linux = run_brand([launcher, tmp_path / "linux" / name, "--icon", icon])
+    windows = run_windows_brand(wine, windows_brand, [launcher, folder / name, "--icon", icon])
+    assert linux.returncode == 0, linux.stderr
+    assert windows.returncode == 0, windows.stderr
+    assert (folder / name).read_bytes() == (tmp_path / "linux" / name).read_bytes()
+    assert "OriginalFilename\0Caf\u00e9 \U0001F600.exe\0".encode("utf-16-le") in (folder / name).read_bytes()
+
+
 def test_windows_brand_refuses_bad_inputs_like_the_linux_one(linux_brand, windows_brand, launchers, wine, tmp_path):
     folder = tmp_path / "in"
     folder.mkdir()

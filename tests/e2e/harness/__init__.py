@@ -9,10 +9,12 @@
     robot        what the robot reports of a start, exit-code constants
     app          a Windows application folder with the launcher and its settings
     linux        the Linux launcher with the runtimes under /usr/lib/jvm
+    wait         waiting for what a program does, without a fixed sleep
 
 Everything is importable from the package itself (from e2e.harness import
 App, Wine, ...). It uses nothing of pytest, so that scripts/bench can use it
-too; the fixtures are in the conftest.py files."""
+too; the fixtures are in the conftest.py files. tests/e2e/README.md tells
+more."""
 
 from .app import MAIN_CLASS, App, java_settings
 from .display import SCREEN, Display, display_unavailable, x_cursor

@@ -47,11 +47,11 @@ class App:
     def settings(self, java=None, class_path="app.jar", display=None):
         """The usual settings: MAIN_CLASS with the "Java Runtime Environment"
         keys of `java`, the class path (None: none), and a "Display" section."""
-        runtime = {"Main Class": MAIN_CLASS}
-        runtime.update(java or {})
-        sections = {"Java Runtime Environment": runtime}
-        if class_path is not None:
-            sections["Class Path"] = {"Class Path": class_path}
+        sections = java_settings(**(java or {}))
+        if class_path is None:
+            del sections["Class Path"]
+        else:
+            sections["Class Path"]["Class Path"] = class_path
         if display:
             sections["Display"] = display
         self.write_settings(sections)

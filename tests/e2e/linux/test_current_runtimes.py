@@ -1,6 +1,5 @@
 # The Linux launcher with what today's machines have: a runtime named by
 # JAVA_HOME, and the decision trace.
-import os
 
 import pytest
 

@@ -6,9 +6,9 @@ import subprocess
 
 import pytest
 
-from linuxlaunch import JAVA_SOURCES, LAUNCHER, FindJdks, RunLauncher
+from e2e.harness import JAVA_SOURCES, LINUX_LAUNCHER, compile_java, find_jdks, run_launcher
 
-JDKS = FindJdks()
+JDKS = find_jdks()
 
 
 def pytest_generate_tests(metafunc):
@@ -20,9 +20,9 @@ def pytest_generate_tests(metafunc):
 
 @pytest.fixture(scope="session")
 def launcher():
-    if not LAUNCHER.is_file():
-        pytest.skip(f"{LAUNCHER} is missing: build it with scripts/build linux")
-    return LAUNCHER
+    if not LINUX_LAUNCHER.is_file():
+        pytest.skip(f"{LINUX_LAUNCHER} is missing: build it with scripts/build linux")
+    return LINUX_LAUNCHER
 
 
 @pytest.fixture(scope="session")
@@ -33,16 +33,18 @@ def jdks():
 
 
 @pytest.fixture(scope="session")
+def oldest_jdk(jdks):
+    """The oldest installed runtime, for tests that need only one."""
+    return jdks[0]
+
+
+@pytest.fixture(scope="session")
 def fixture_classes(tmp_path_factory, jdks):
     """The Java fixtures, compiled once for Java 8 so that every runtime loads them."""
-    compilers = [j for j in jdks if j.has_javac and j.major >= 9]
-    if not compilers:
-        pytest.skip("no JDK with a javac that knows --release")
-    javac = compilers[0].home / "bin" / "javac"
     classes = tmp_path_factory.mktemp("classes")
-    sources = sorted(str(p) for p in JAVA_SOURCES.rglob("*.java"))
-    completed = subprocess.run([str(javac), "--release", "8", "-Xlint:-options", "-d", str(classes), *sources],
-                               capture_output=True, text=True)
+    completed = compile_java(jdks, sorted(JAVA_SOURCES.rglob("*.java")), classes)
+    if completed is None:
+        pytest.skip("no JDK with a javac that knows --release")
     assert completed.returncode == 0, f"javac failed:\n{completed.stdout}{completed.stderr}"
     return classes
 
@@ -71,8 +73,8 @@ def app(tmp_path, launcher):
     """Runs the launcher copied into a fresh folder under `name`, beside its
     settings file: app(settings, args, name=..., env=...) -> Run."""
     def start(settings, args=(), name="app", env=None, folder=None, settings_name=None, timeout=120):
-        return RunLauncher(folder or tmp_path / "app", name, settings, args, env, timeout=timeout,
-                           settings_name=settings_name)
+        return run_launcher(folder or tmp_path / "app", name, settings, args, env, timeout=timeout,
+                            settings_name=settings_name)
     return start
 
 

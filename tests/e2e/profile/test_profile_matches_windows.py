@@ -1,26 +1,24 @@
 # Compares our profile reader and writer (profile_dump) with the Windows profile functions under Wine (ProfileProbe.exe).
 #
 # Run after scripts/build:  /usr/bin/python3 -m pytest tests/e2e/profile
-# WINEPREFIX, when set, names the Wine prefix to use; otherwise one is created
-# for the session under pytest's temporary folder.
-import os
+# It uses the session's 64-bit Wine (tests/e2e/conftest.py): WINEPREFIX, when
+# set, names the Wine prefix to use; otherwise one is created for the session
+# under pytest's temporary folder.
 import random
-import shutil
 import subprocess
-from pathlib import Path
 
 import pytest
 
-ROOT = Path(__file__).resolve().parents[3]
-PROBE = ROOT / "build/win64/tests/tools/ProfileProbe.exe"
-DUMP = ROOT / "build/linux/tests/tools/profile_dump"
-WINE = Path("/usr/lib/wine/wine64")
+from e2e.harness import PROFILE_DUMP as DUMP
+from e2e.harness import ROOT, Programs, win_path, wine_unavailable
+
+PROBE = Programs("x64").profile_probe
 
 if not PROBE.is_file() or not DUMP.is_file():
     pytest.skip(f"needs {PROBE.relative_to(ROOT)} and {DUMP.relative_to(ROOT)}: run scripts/build first",
                 allow_module_level=True)
-if not WINE.is_file():
-    pytest.skip(f"needs Wine at {WINE}", allow_module_level=True)
+if wine_unavailable("x64"):
+    pytest.skip(wine_unavailable("x64"), allow_module_level=True)
 
 
 def utf16le(text):
@@ -149,27 +147,8 @@ def hex_operand(text):
     return data.hex() if data else "-"
 
 
-def wine_path(path):
-    return "Z:" + str(path).replace("/", "\\")
-
-
-@pytest.fixture(scope="session")
-def wine_prefix(tmp_path_factory):
-    prefix = os.environ.get("WINEPREFIX")
-    if prefix:
-        return prefix
-    prefix = str(tmp_path_factory.mktemp("wineprefix"))
-    env = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="-all")
-    subprocess.run([str(WINE), "wineboot", "-i"], env=env, capture_output=True, timeout=600, check=True)
-    return prefix
-
-
-def run_probe(wine_prefix, request_file):
-    env = dict(os.environ, WINEPREFIX=wine_prefix, WINEDEBUG="-all")
-    command = [str(WINE), str(PROBE), "NUL", "@" + wine_path(request_file)]
-    done = subprocess.run(command, env=env, capture_output=True, timeout=600)
-    if done.returncode != 0 and b"display" in done.stderr.lower() and shutil.which("xvfb-run"):
-        done = subprocess.run(["xvfb-run", "-a"] + command, env=env, capture_output=True, timeout=600)
+def run_probe(wine, request_file):
+    done = wine.run([PROBE, "NUL", "@" + win_path(request_file)], timeout=600)
     assert done.returncode == 0, f"ProfileProbe.exe failed: {done.stderr.decode(errors='replace')}"
     return done.stdout.decode().replace("\r", "").splitlines()
 
@@ -180,7 +159,7 @@ def run_dump(request_file):
     return done.stdout.decode().splitlines()
 
 
-def answer_all(folder, wine_prefix, reads, writes):
+def answer_all(folder, wine, reads, writes):
     """Runs every read and write with both tools, each on its own copy of the files.
 
     reads: {name: (bytes, [(section, key)])}; writes: {name: (bytes or None, section, key, value)}.
@@ -190,7 +169,7 @@ def answer_all(folder, wine_prefix, reads, writes):
     for tool in ("windows", "native"):
         base = folder / tool
         base.mkdir()
-        path_text = wine_path if tool == "windows" else str
+        path_text = win_path if tool == "windows" else str
         lines = []
         plan = []
         for index, (name, (data, pairs)) in enumerate(reads.items()):
@@ -208,7 +187,7 @@ def answer_all(folder, wine_prefix, reads, writes):
             plan.append(("set", name, 1, path))
         request_file = base / "requests.txt"
         request_file.write_text("\n".join(lines) + "\n")
-        output = run_probe(wine_prefix, request_file) if tool == "windows" else run_dump(request_file)
+        output = run_probe(wine, request_file) if tool == "windows" else run_dump(request_file)
         assert len(output) == sum(count for _, _, count, _ in plan), f"{tool}: one answer per request expected"
         got_reads, got_writes = {}, {}
         position = 0
@@ -224,13 +203,13 @@ def answer_all(folder, wine_prefix, reads, writes):
 
 
 @pytest.fixture(scope="session")
-def answers(tmp_path_factory, wine_prefix):
+def answers(tmp_path_factory, wine):
     reads = {name: (data, pairs) for name, data, pairs in READ_CASES}
     writes = {name: (data, section, key, value) for name, data, section, key, value in WRITE_CASES}
     for name, data, pairs, (section, key, value) in GENERATED:
         reads[name] = (data, pairs)
         writes[name] = (data, section, key, value)
-    return answer_all(tmp_path_factory.mktemp("profiles"), wine_prefix, reads, writes)
+    return answer_all(tmp_path_factory.mktemp("profiles"), wine, reads, writes)
 
 
 def describe(value):

@@ -1,0 +1,129 @@
+# Fixtures for the Windows x64 launcher under Wine (the session's `wine` and
+# `display` come from tests/e2e/conftest.py): the launcher and test programs,
+# a fresh application folder per test with no runtime registered, the robot,
+# and the prefix settings the dialog and link tests need, each put back when
+# they end.
+import os
+import shutil
+
+import pytest
+
+from e2e.harness import App, Programs, make_java_home, win_path
+
+HTTPS_COMMAND = r"HKCR\https\shell\open\command"
+BROWSER_SETTINGS = r"HKCU\Software\Microsoft\Internet Explorer\Settings"
+
+
+@pytest.fixture(scope="session")
+def programs():
+    """The x64 launcher and test programs."""
+    found = Programs("x64")
+    missing = found.missing(found.badinput)
+    if missing:
+        pytest.skip("not built (scripts/build): " + ", ".join(missing))
+    return found
+
+
+@pytest.fixture(scope="session")
+def programs32():
+    """The x86 build's programs, for runtimes of the other architecture."""
+    return Programs("x86")
+
+
+@pytest.fixture
+def app(wine, programs, tmp_path):
+    """A fresh folder with the launcher as tool.exe, no runtime registered."""
+    wine.clear_java_registry(tmp_path)
+    application = App(wine, tmp_path / "app")
+    yield application
+    application.close_windows()
+
+
+@pytest.fixture
+def robot(wine):
+    """robot(command, *args): one robot command's JSON event."""
+    return wine.robot
+
+
+@pytest.fixture(scope="session")
+def opened(wine, programs, tmp_path_factory):
+    """The shell opens https addresses with `robot record` into this file
+    instead of a browser; the prefix's own handler comes back afterwards."""
+    record = tmp_path_factory.mktemp("opened") / "opened.jsonl"
+    before = wine.reg_value(HTTPS_COMMAND, None)
+    wine.set_reg(HTTPS_COMMAND, None, '"%s" record %s "%%1"' % (win_path(programs.robot), win_path(record)))
+    yield record
+    if before is None:
+        wine.delete_reg(HTTPS_COMMAND, None)
+    else:
+        wine.set_reg(HTTPS_COMMAND, None, before)
+
+
+@pytest.fixture
+def link_colours(wine):
+    """link_colours(anchor, visited) writes the browser's link colours; None
+    removes a value. The values found before come back after the test."""
+    names = ("Anchor Color", "Anchor Color Visited")
+    before = {name: wine.reg_value(BROWSER_SETTINGS, name) for name in names}
+
+    def write(anchor, visited):
+        for name, value in zip(names, (anchor, visited)):
+            if value is None:
+                wine.delete_reg(BROWSER_SETTINGS, name)
+            else:
+                wine.set_reg(BROWSER_SETTINGS, name, value)
+
+    write(None, None)
+    yield write
+    for name, value in before.items():
+        if value is None:
+            wine.delete_reg(BROWSER_SETTINGS, name)
+        else:
+            wine.set_reg(BROWSER_SETTINGS, name, value)
+
+
+class Runtimes:
+    """Fake Java homes in a folder of the prefix's drive C:. The folder
+    browser compares folders by their time stamps, so they lie where nothing
+    else writes (unlike Z:\\tmp); and a new drive letter would not reach a
+    running wineserver."""
+
+    def __init__(self, wine):
+        self.drive = wine.prefix / "drive_c"
+        self.name = "launcher-ui-%d" % os.getpid()
+        self.folder = self.drive / self.name
+        self.folder.mkdir()
+
+    def windows(self, relative=""):
+        """The Windows path of a folder below the runtimes' folder."""
+        return "C:\\" + self.name + ("\\" + str(relative).replace("/", "\\") if relative else "")
+
+    def remove(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+@pytest.fixture(scope="session")
+def runtimes(wine, programs):
+    """Homes with a client VM, a server VM, both, and a folder that is none."""
+    r = Runtimes(wine)
+    make_java_home(r.folder / "client", programs.standin, ("client",))
+    make_java_home(r.folder / "server", programs.standin, ("server",))
+    make_java_home(r.folder / "both", programs.standin, ("client", "server"))
+    (r.folder / "empty").mkdir()
+    yield r
+    r.remove()
+
+
+@pytest.fixture(scope="module")
+def root_runtime(wine, programs):
+    """Drive C: made a Java home while the module's tests run: C:\\bin\\client\\jvm.dll."""
+    drive = wine.prefix / "drive_c"
+    bin_folder, marker = drive / "bin", drive / "bin" / "launcher-ui-test"
+    if bin_folder.exists() and not marker.exists():
+        pytest.skip("the prefix has a C:\\bin of its own")
+    # One left behind by an interrupted session is ours to replace.
+    shutil.rmtree(bin_folder, ignore_errors=True)
+    make_java_home(drive, programs.standin, ("client",))
+    marker.write_bytes(b"")
+    yield "C:\\"
+    shutil.rmtree(bin_folder, ignore_errors=True)

@@ -1,0 +1,68 @@
+"""Applications shaped as they are shipped, with real runtimes: a jar whose
+manifest names the main class and opens a package, library jars in a lib
+folder, a user's own settings file, all started from another folder."""
+
+import subprocess
+
+import pytest
+
+from e2e.harness import install, linux_environment
+
+
+def jar(jdk, target, classes, entries, manifest=None):
+    """Packs `entries` (paths below `classes`) into `target`."""
+    command = [str(jdk.home / "bin" / "jar"), "--create", "--file", str(target)]
+    if manifest is not None:
+        listing = target.with_suffix(".mf")
+        listing.write_text(manifest)
+        command += ["--manifest", str(listing)]
+    for entry in entries:
+        command += ["-C", str(classes), entry]
+    subprocess.run(command, check=True, capture_output=True)
+
+
+def read(path):
+    return dict(line.split("=", 1) for line in path.read_text(encoding="utf-8").splitlines())
+
+
+def test_a_jar_with_its_manifest_and_a_lib_folder_started_from_elsewhere(jdk, fixture_classes, tmp_path):
+    if not (jdk.home / "bin" / "jar").exists():
+        pytest.skip(f"{jdk.name} has no jar tool")
+    folder = tmp_path / "editor"
+    (folder / "lib").mkdir(parents=True)
+    jar(jdk, folder / "editor.jar", fixture_classes, ["fixture/Application.class"],
+        "Main-Class: fixture.Application\nAdd-Opens: java.base/java.lang\n")
+    jar(jdk, folder / "lib" / "b-tools.jar", fixture_classes, ["fixture/WriteArgs.class"])
+    jar(jdk, folder / "lib" / "a-base.jar", fixture_classes, ["fixture/Report.class"])
+    (folder / "lib" / "notes.txt").write_text("not a jar")
+    exe = install(folder, {
+        "Java Runtime Environment": {
+            "JRE Path": str(jdk.home),
+            # Written as on a java command line, with a space.
+            "Virtual Machine Parameters": "-Dout=%KX_APP_HOME%/report.txt -Dmark=from-the-application "
+                                          "--add-opens java.base/java.util=ALL-UNNAMED",
+        },
+        # ';' as on Windows: one settings file for both systems.
+        "Class Path": {"Class Path": "%KX_APP_HOME%/editor.jar;%KX_APP_HOME%/lib/*"},
+    }, name="editor")
+    config = tmp_path / "config"
+    (config / "editor").mkdir(parents=True)
+    (config / "editor" / "editor.ini").write_text(
+        "[Java Runtime Environment]\nVirtual Machine Parameters=-Duser.setting=from-the-user -Dmark=overridden\n")
+    elsewhere = tmp_path / "somewhere-else"
+    elsewhere.mkdir()
+
+    run = subprocess.run([str(exe)], cwd=elsewhere, env=linux_environment({"XDG_CONFIG_HOME": str(config)}),
+                         capture_output=True, text=True, timeout=120)
+
+    assert run.returncode == 0, run.stderr
+    report = read(folder / "report.txt")
+    assert report["java.class.path"] == ":".join(
+        str(p) for p in (folder / "editor.jar", folder / "lib" / "a-base.jar", folder / "lib" / "b-tools.jar"))
+    assert report["user.dir"] == str(elsewhere)
+    assert report["KX_APP_HOME"] == str(folder)
+    # The user's options come after the application's: the last -Dmark wins.
+    assert report["mark"] == "overridden"
+    assert report["user.setting"] == "from-the-user"
+    assert report["opened"] == "yes"
+    assert report["library"] == "fixture.WriteArgs"

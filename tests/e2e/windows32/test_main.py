@@ -44,6 +44,14 @@ FAILED_LAUNCHES = [
      "JNI exception: failed to create the Java VM.\n"),
     ("no main method", full_settings(), {"STANDIN_NO_MAIN": "*", "STANDIN_MISSING_METHOD_QUIET": "1"}, None,
      "No main method found in specified class.\n"),
+    # A 32-bit runtime has little room for a heap: the user is told which
+    # setting to change.
+    ("heap a 32-bit runtime cannot reserve", full_settings(),
+     {"STANDIN_START_FAILS": "Could not reserve enough space for 2097152KB object heap"}, None,
+     "JNI exception: failed to create the Java VM.\nError occurred during initialization of VM\n"
+     "Could not reserve enough space for 2097152KB object heap\nA 32-bit Java runtime can reserve a heap of little "
+     "more than 1 GB: lower -Xmx (and -Xms) in the setting \"Virtual Machine Parameters\", or use a 64-bit "
+     "runtime."),
 ]
 
 

@@ -4,6 +4,7 @@
 #include "discovery/Discovery.h"
 #include "resources/strings.h"
 #include "support/CommandLine.h"
+#include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -38,15 +39,15 @@ void Launch::Show(const Message& message) {
 bool Launch::Init() {
     trace_.Start(os_);
     arguments_.list = os_.CommandLineArguments();
-    arguments_.utf8 = os_.ArgumentsAreUtf8();
+    arguments_.utf8 = os_.TextIsUtf8();
     uint32_t error = 0;
     if (!os_.ModuleFilePath(modulePath_, error)) {
         trace_.Line("launcher: its own path is unavailable");
         Show(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_MODULE_PATH, static_cast<int32_t>(error)));
         return false;
     }
-    executableFolder_ = FolderOf(os_, layout_, modulePath_);
-    const bool hasSettings = SettingsPathFor(os_, layout_, modulePath_, settingsPath_);
+    executableFolder_ = FolderOf(layout_, modulePath_);
+    const bool hasSettings = SettingsPathFor(layout_, modulePath_, settingsPath_);
     if (trace_.On()) {
         trace_.Line("launcher " + modulePath_);
         trace_.Line("settings file " + settingsPath_);
@@ -54,6 +55,7 @@ bool Launch::Init() {
     }
     // Without an extension to replace there is no settings file to read.
     if (!hasSettings) return false;
+    settings_.Open(settingsPath_);
 
     instance_ = SetupSingleInstance(os_, Settings().ReadInstanceSettings(), modulePath_, arguments_.list,
                                     handOvers_);
@@ -105,7 +107,7 @@ bool Launch::FindJvm() {
     }
     trace_.Line("JRE Not Found dialog: " + folder + " with " + jvmPath);
     jvmPath_ = jvmPath;
-    Settings().WriteJrePath(folder);
+    trace_.Line(Settings().WriteJrePath(folder) ? "JRE Path stored" : "JRE Path not stored");
     return true;
 }
 
@@ -131,6 +133,12 @@ bool Launch::PrepareVm() {
         trace_.Line("VM options:");
         for (const std::string& option : vmOptions_) trace_.Line("  " + option);
     }
+    Expected<std::vector<std::string>> runtimeOptions = RuntimeOptions(os_, layout_, vmOptions_, trace_);
+    if (!runtimeOptions) {
+        Show(runtimeOptions.Error());
+        return false;
+    }
+    runtimeOptions_ = *runtimeOptions;
     return true;
 }
 
@@ -148,7 +156,7 @@ int Launch::Run() {
         Show(loaded.Error());
         return -1;
     }
-    const Status created = vm_.Create(vmOptions_, vmSettings_.outputFile, vmSettings_.errorFile);
+    const Status created = vm_.Create(runtimeOptions_, vmSettings_.outputFile, vmSettings_.errorFile);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
     if (!created) {
         Show(created.Error());

@@ -174,7 +174,9 @@ TEST(ProfileValue, DecodesByteOrderMarks) {
         {"UTF-16 surrogate pair ending the file", Utf16(u"[S]\nk=\U0001F600", false), "S", "k", "\xf0\x9f\x98\x80"},
         {"UTF-16 BE as UTF-8", Utf16(text, true), "S", "a", "caf\xc3\xa9"},
         {"UTF-16 odd last byte ignored", Utf16(u"[S]\nk=v", false) + "x", "S", "k", "v"},
-        {"UTF-16 unpaired surrogate", Utf16(u"[S]\nk=<\xd800>", false), "S", "k", "<\xef\xbf\xbd>"},
+        // Kept in its three bytes, so that a file name holding one names
+        // the same file again.
+        {"UTF-16 unpaired surrogate kept", Utf16(u"[S]\nk=<\xd800>", false), "S", "k", "<\xed\xa0\x80>"},
         {"UTF-16 without mark is read as bytes", Utf16(u"[S]\nk=v", false).substr(2), "S", "k", ""},
         {"a mark alone", "\xff\xfe", "S", "k", ""},
     };

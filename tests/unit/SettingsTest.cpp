@@ -34,40 +34,35 @@ TEST(SettingsPathFor, ReplacesTheExtensionByLayout) {
     struct Case {
         const RuntimeLayout& layout;
         std::string modulePath;
-        std::set<unsigned char> leadBytes;
         bool found;
         std::string expected;
     };
     const Case cases[] = {
-        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", {}, true, "C:\\Apps\\Tool\\tool.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool.beta.exe", {}, true, "C:\\Apps\\tool.beta.ini"},
-        {WindowsLayout(), "C:\\my.apps\\tool", {}, true, "C:\\my.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool.", {}, true, "C:\\Apps\\tool.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool", {}, false, ""},
-        {WindowsLayout(), "", {}, false, ""},
-        // A '.' that is the trail byte of a double-byte character is no dot.
-        {WindowsLayout(), "C:\\My.Apps\\t\x81.exe", {0x81}, true, "C:\\My.ini"},
-        {WindowsLayout(), "C:\\My.Apps\\t\x81.exe", {}, true, "C:\\My.Apps\\t\x81.ini"},
-        {WindowsLayout(), "C:\\Apps\\t\x81.exe", {0x81}, false, ""},
-        // A lead byte at the very end has no trail byte to skip.
-        {WindowsLayout(), "C:\\a.b\\t\x81", {0x81}, true, "C:\\a.ini"},
-        {PosixLayout(), "/opt/app/tool", {}, true, "/opt/app/tool.ini"},
-        {PosixLayout(), "/opt/app/tool.bin", {}, true, "/opt/app/tool.ini"},
-        {PosixLayout(), "/opt/app/tool.beta.bin", {}, true, "/opt/app/tool.beta.ini"},
-        {PosixLayout(), "/opt/my.app/tool", {}, true, "/opt/my.app/tool.ini"},
-        {PosixLayout(), "tool", {}, true, "tool.ini"},
-        {PosixLayout(), "", {}, false, ""},
-        // With 0x81 a lead byte, the '/' after it is no separator, so the
-        // file name starts after "/opt/" and holds a dot.
-        {PosixLayout(), "/opt/a.b\x81/tool", {0x81}, true, "/opt/a.ini"},
-        {PosixLayout(), "/opt/a.b\x81/tool", {}, true, "/opt/a.b\x81/tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", true, "C:\\Apps\\Tool\\tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool.beta.exe", true, "C:\\Apps\\tool.beta.ini"},
+        {WindowsLayout(), "C:\\my.apps\\tool", true, "C:\\my.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool.", true, "C:\\Apps\\tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool", false, ""},
+        {WindowsLayout(), "", false, ""},
+        // Names in any script, in UTF-8: no byte of them is a '.' or '\\'.
+        {WindowsLayout(), "C:\\Users\\Δημήτρης\\AppData\\Εφαρμογή.exe", true,
+         "C:\\Users\\Δημήτρης\\AppData\\Εφαρμογή.ini"},
+        {WindowsLayout(), "C:\\Users\\张伟\\应用.程序\\工具", true, "C:\\Users\\张伟\\应用.ini"},
+        {WindowsLayout(), "C:\\😀.app\\😀.exe", true, "C:\\😀.app\\😀.ini"},
+        {PosixLayout(), "/opt/app/tool", true, "/opt/app/tool.ini"},
+        {PosixLayout(), "/opt/app/tool.bin", true, "/opt/app/tool.ini"},
+        {PosixLayout(), "/opt/app/tool.beta.bin", true, "/opt/app/tool.beta.ini"},
+        {PosixLayout(), "/opt/my.app/tool", true, "/opt/my.app/tool.ini"},
+        {PosixLayout(), "tool", true, "tool.ini"},
+        {PosixLayout(), "", false, ""},
+        {PosixLayout(), "/home/δημήτρης/λ.β/εργαλείο", true, "/home/δημήτρης/λ.β/εργαλείο.ini"},
+        // ISO-8859-1 bytes of a single-byte locale.
+        {PosixLayout(), "/home/jos\xe9/caf\xe9.bin", true, "/home/jos\xe9/caf\xe9.ini"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LayoutName(c.layout)) + " " + c.modulePath);
-        FakeOs os;
-        os.leadBytes = c.leadBytes;
         std::string path = "unchanged";
-        EXPECT_EQ(SettingsPathFor(os, c.layout, c.modulePath, path), c.found);
+        EXPECT_EQ(SettingsPathFor(c.layout, c.modulePath, path), c.found);
         EXPECT_EQ(path, c.found ? c.expected : "unchanged");
     }
 }
@@ -76,23 +71,20 @@ TEST(FolderOf, EndsAtTheLastSeparator) {
     struct Case {
         const RuntimeLayout& layout;
         std::string modulePath;
-        std::set<unsigned char> leadBytes;
         std::string expected;
     };
     const Case cases[] = {
-        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", {}, "C:\\Apps\\Tool\\"},
-        {WindowsLayout(), "tool.exe", {}, ""},
-        {WindowsLayout(), "C:\\Apps\\\x81\\t.exe", {0x81}, "C:\\Apps\\"},
-        {WindowsLayout(), "C:\\Apps\\\x81\\t.exe", {}, "C:\\Apps\\\x81\\"},
-        {WindowsLayout(), "C:\\Apps/tool.exe", {}, "C:\\"},
-        {PosixLayout(), "/opt/app/tool", {}, "/opt/app/"},
-        {PosixLayout(), "tool", {}, ""},
+        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\Apps\\Tool\\"},
+        {WindowsLayout(), "tool.exe", ""},
+        {WindowsLayout(), "C:\\Users\\张伟\\tool.exe", "C:\\Users\\张伟\\"},
+        {WindowsLayout(), "C:\\Apps/tool.exe", "C:\\"},
+        {PosixLayout(), "/opt/app/tool", "/opt/app/"},
+        {PosixLayout(), "/home/δημήτρης/tool", "/home/δημήτρης/"},
+        {PosixLayout(), "tool", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LayoutName(c.layout)) + " " + c.modulePath);
-        FakeOs os;
-        os.leadBytes = c.leadBytes;
-        EXPECT_EQ(FolderOf(os, c.layout, c.modulePath), c.expected);
+        EXPECT_EQ(FolderOf(c.layout, c.modulePath), c.expected);
     }
 }
 
@@ -216,22 +208,18 @@ TEST(ReadJavaSettings, JvmSourceSaysWhichKindsAreSearchedAndFavoured) {
 TEST(ReadJavaSettings, MainClassDotsBecomeSlashes) {
     struct Case {
         std::string value;
-        std::set<unsigned char> leadBytes;
         std::string expected;
     };
     const Case cases[] = {
-        {"App", {}, "App"},
-        {"com.example.App", {}, "com/example/App"},
-        {"com.example.App$Inner", {}, "com/example/App$Inner"},
-        {"a..b.", {}, "a//b/"},
-        // The '.' after lead byte 0x81 is its trail byte and stays.
-        {"p\x81.q.App", {0x81}, "p\x81.q/App"},
-        {"p\x81.q.App", {}, "p\x81/q/App"},
+        {"App", "App"},
+        {"com.example.App", "com/example/App"},
+        {"com.example.App$Inner", "com/example/App$Inner"},
+        {"a..b.", "a//b/"},
+        {"gr.εταιρεία.Εφαρμογή", "gr/εταιρεία/Εφαρμογή"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         FakeOs os = WithJavaSection("Main Class=" + c.value + "\r\n");
-        os.leadBytes = c.leadBytes;
         EXPECT_EQ(ReadJava(os).mainClass, c.expected);
         EXPECT_TRUE(os.shown.empty());
     }

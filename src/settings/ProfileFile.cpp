@@ -235,10 +235,12 @@ auto FindKey(Section& section, const std::string& wanted) -> decltype(&section.k
     return nullptr;
 }
 
-// The line end at `at` (CR LF, CR or LF), or none at the end of the text.
-std::string LineEndAt(const std::string& text, size_t at) {
-    if (at >= text.size()) return std::string();
-    return text.substr(at, text.compare(at, 2, "\r\n") == 0 ? 2 : 1);
+// The end of the line that `from` lies in (CR LF, CR or LF), found from
+// `from` on; none at the end of the text.
+std::string LineEndAt(const std::string& text, size_t& from) {
+    from = text.find_first_of("\r\n", from);
+    if (from == std::string::npos) from = text.size();
+    return from == text.size() ? std::string() : text.substr(from, text.compare(from, 2, "\r\n") == 0 ? 2 : 1);
 }
 
 // Sets the key in profile text (see EditProfile).
@@ -251,12 +253,16 @@ void SetKey(std::string& text, const std::string& section, const std::string& ke
         text.replace(entry->valueBegin, entry->valueEnd - entry->valueBegin, (entry->hasValue ? "" : "=") + value);
         return;
     }
-    std::string fileEnd = LineEndAt(text, text.find_first_of("\r\n"));
+    size_t at = 0;
+    std::string fileEnd = LineEndAt(text, at);
     if (fileEnd.empty()) fileEnd = "\r\n";
     const std::string line = key + "=" + value;
     if (target) {
-        const std::string lineEnd = LineEndAt(text, target->end);
-        text.insert(target->end + lineEnd.size(), lineEnd.empty() ? fileEnd + line + fileEnd : line + lineEnd);
+        // After the line end of the section's last line: its trailing white
+        // space stays on it.
+        at = target->end;
+        const std::string lineEnd = LineEndAt(text, at);
+        text.insert(at + lineEnd.size(), lineEnd.empty() ? fileEnd + line + fileEnd : line + lineEnd);
         return;
     }
     if (!text.empty() && text.back() != '\r' && text.back() != '\n') text += fileEnd;

@@ -150,8 +150,10 @@ REGISTRY_CASES = [
     dict(name="REG_MULTI_SZ: the first string", type=7,
          data=lambda app: utf16(win_path(app.folder / "other") + "\0x\0\0"), homes=["other"], chosen="other"),
     dict(name="4 KB string", type=1, data=lambda app: utf16("C:\\" + "x" * 4093 + "\0"), chosen="good"),
+    # Beyond Windows' 260 characters; the wide functions of Wine take it.
     dict(name="4 KB path to a real home, beyond the system's path limit", type=1,
-         data=lambda app: utf16(win_path(app.folder) + "\\." * 2040 + "\\other\0"), homes=["other"], chosen="good"),
+         data=lambda app: utf16(win_path(app.folder) + "\\." * 2040 + "\\other\0"), homes=["other"],
+         library=lambda app: win_path(app.folder) + "\\." * 2040 + "\\other\\bin\\client\\jvm.dll"),
 ]
 
 
@@ -182,7 +184,8 @@ def test_registry_values(wapp, case):
     outcome = start_checked(wapp, env=case["env"](wapp) if "env" in case else None)
 
     assert_launched(outcome)
-    expected = case.get("library") or chosen_library(wapp, case["chosen"])
+    library = case.get("library")
+    expected = (library(wapp) if callable(library) else library) or chosen_library(wapp, case["chosen"])
     assert outcome.vm_creation()["env"]["KX_JVM_PATH"] == expected
 
 
@@ -401,10 +404,10 @@ def test_garbage_over_the_whole_area(wapp, case):
 
 def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
     """Windows programs cannot be started from such a folder by CreateProcess
-    (error 123), but Wine starts them from its command line. The settings
-    file beside the launcher then cannot be read through the profile
-    functions, which stop at 260 characters, and the user is told that the
-    main class is missing."""
+    (error 123), but Wine starts them from its command line. The launcher
+    learns its path with a growing buffer and reads its settings file with
+    the wide functions, which Wine does not stop at 260 characters: the
+    application starts."""
     folder = tmp_path / "app"
     for part in ("d" * 60, "e" * 60, "f" * 60, "g" * 60):
         folder = folder / part
@@ -417,11 +420,6 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
 
     process, out, err = wine.spawn([str(app.exe), "x"], env=app.env)
     try:
-        shown = robot_events(wine.run([tools.robot, "dialog", "--title", "Error", "--wait", "30"]).stdout)
-        assert shown and shown[0]["event"] == "dialog", shown
-        texts = [c["text"] for c in shown[0]["controls"] if c["class"].lower() == "static" and c["text"]]
-        pressed = robot_events(wine.run([tools.robot, "press", "--title", "Error", "--id", "1"]).stdout)
-        assert pressed and pressed[0].get("pressed"), pressed
         code = process.wait(timeout=60)
     finally:
         if process.poll() is None:
@@ -429,9 +427,8 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
         out.close()
         err.close()
 
-    assert texts == [NO_MAIN_CLASS]
-    assert code == 255  # -1, as the Unix side of Wine reports it
-    assert app.read_log() == []
+    assert code == 0
+    assert [e["class"] for e in app.read_log() if e["event"] == "main"] == ["com/example/App"]
     assert app.settings_file.read_bytes() == before
 
 
@@ -443,8 +440,7 @@ def test_jre_path_longer_than_259_characters(wapp):
 
     outcome = start_checked(wapp)
 
-    # The system's file search stops at 260 characters: the folder is passed
-    # over like one without a runtime.
-    assert outcome.code == MINUS_ONE
-    assert "was not found" in outcome.not_found_message()
-    assert outcome.log == []
+    # Wine's wide file functions do not stop at 260 characters (Windows' do,
+    # unless long paths are enabled): the folder is used.
+    assert_launched(outcome)
+    assert outcome.vm_creation()["env"]["KX_JVM_HOME"] == win_path(home)

@@ -148,6 +148,9 @@ struct Launch {
                                  "[Application]\r\nOutput File=" + folder + "\\\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt\r\n";
         os.AddFiles(home, {"bin\\java.dll", "bin\\client\\jvm.dll"});
         world.anyClassExists = true;
+        // No file is made in the test's folder.
+        world.systemProperties["sun.jnu.encoding"] = "UTF-8";
+        world.unopenableFiles = {folder + "\\\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt"};
         world.Install();
     }
 };
@@ -168,9 +171,12 @@ TEST(UnicodeLaunch, AnApplicationInAGreekFolderStartsWithShortFormsForTheRuntime
         mainClassFound = mainClassFound || (e.detail.at(0) == "gr/\xce\xb5\xcf\x86/App" && e.result == 1);
     EXPECT_TRUE(mainClassFound);
     EXPECT_TRUE(l.world.MainCalled());
-    const std::vector<FakeJniEvent> out = l.world.EventsOf("set_out");
-    ASSERT_EQ(out.size(), 1u);
-    EXPECT_EQ(out[0].detail.at(1), kGreek + "\\\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt");
+    // The output file's name as Java got it (the fake opens no file of it).
+    bool named = false;
+    for (const FakeJniEvent& e : l.world.EventsOf("new_object"))
+        for (const FakeJavaString& s : e.strings)
+            named = named || s.text == kGreek + "\\\xce\xad\xce\xbe\xce\xbf\xce\xb4\xce\xbf\xcf\x82.txt";
+    EXPECT_TRUE(named);
     // The application learns where its runtime is, in full.
     EXPECT_EQ(l.os.environment["KX_JVM_HOME"], kGreek + "\\jre");
 }

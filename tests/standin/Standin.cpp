@@ -41,7 +41,7 @@
 // "text": <the Java characters, as real JSON text>}.
 //   create_java_vm   "version" (hex), "options", "ignoreUnrecognized", "result", "runtime" (the
 //                    name standinrt.dll gave), "env": KX_JVM_PATH, KX_JVM_HOME and Path as seen
-//                    at that moment (null when unset); "acp" (the ANSI code page), "decoded"
+//                    at that moment, as text (null when unset); "acp" (the ANSI code page), "decoded"
 //                    (each option read in it, as text), "module" and "moduleOpens" (this
 //                    library's name as GetModuleFileNameA gives it, read in the code page, and
 //                    whether that names a file), "classPath" and "libraryPath" (the entries of
@@ -191,9 +191,18 @@ std::string JsonJavaString(const FakeJavaString& s) {
            ",\"text\":" + JsonText(s.text) + "}";
 }
 
-std::string JsonEnv(const char* name) {
-    std::string value;
-    return Env(name, value) ? JsonBytes(value) : "null";
+// A variable as Java's System.getenv sees it: Unicode text.
+std::string JsonEnv(const wchar_t* name) {
+    std::vector<wchar_t> buffer(32768);
+    wchar_t* value = buffer.data();
+    SetLastError(0);
+    const DWORD length = GetEnvironmentVariableW(name, value, 32768);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return "null";
+    if (length >= 32768) return "null";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(length), &text[0], size, nullptr, nullptr);
+    return JsonText(text);
 }
 
 std::string Detail(const FakeJniEvent& e, size_t i) { return i < e.detail.size() ? e.detail[i] : std::string(); }
@@ -290,8 +299,8 @@ std::string LogLine(const FakeJniEvent& e) {
         std::snprintf(version, sizeof version, "0x%08lx", static_cast<unsigned long>(gCreationVersion));
         line += ",\"version\":\"" + std::string(version) + "\",\"options\":" + JsonList(e.detail) +
                 ",\"ignoreUnrecognized\":" + (gCreationIgnore ? "true" : "false") + result +
-                ",\"runtime\":" + JsonBytes(gRuntimeName) + ",\"env\":{\"KX_JVM_PATH\":" + JsonEnv("KX_JVM_PATH") +
-                ",\"KX_JVM_HOME\":" + JsonEnv("KX_JVM_HOME") + ",\"Path\":" + JsonEnv("Path") + "}" +
+                ",\"runtime\":" + JsonBytes(gRuntimeName) + ",\"env\":{\"KX_JVM_PATH\":" + JsonEnv(L"KX_JVM_PATH") +
+                ",\"KX_JVM_HOME\":" + JsonEnv(L"KX_JVM_HOME") + ",\"Path\":" + JsonEnv(L"Path") + "}" +
                 ",\"acp\":" + std::to_string(GetACP()) + ",\"decoded\":[";
         for (size_t i = 0; i < gReading.decoded.size(); ++i) line += (i ? "," : "") + JsonText(gReading.decoded[i]);
         line += "],\"module\":" + JsonText(gReading.module) + ",\"moduleOpens\":" +
@@ -324,9 +333,10 @@ std::string LogLine(const FakeJniEvent& e) {
 }
 
 // One append per line: FILE_APPEND_DATA makes each write land whole at the
-// end, also when other processes append to the same log.
-void AppendToLog(const std::string& path, const std::string& line) {
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+// end, also when other processes append to the same log. The log may lie in
+// a folder named in any script.
+void AppendToLog(const std::wstring& path, const std::string& line) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
@@ -383,8 +393,10 @@ FakeJvmWorld* MakeWorld() {
     AddEach(world->unopenableFiles, EnvOr("STANDIN_UNOPENABLE", ""), '|');
     world->mainWritesOut = EnvOr("STANDIN_MAIN_OUT", "");
     world->mainWritesErr = EnvOr("STANDIN_MAIN_ERR", "");
-    if (Env("STANDIN_LOG", value) && !value.empty()) {
-        std::string log = value;
+    wchar_t logPath[32768];
+    const DWORD logLength = GetEnvironmentVariableW(L"STANDIN_LOG", logPath, 32768);
+    if (logLength > 0 && logLength < 32768) {
+        const std::wstring log(logPath, logLength);
         world->onEvent = [log](const FakeJniEvent& e) { AppendToLog(log, LogLine(e)); };
     }
     world->Install();

@@ -413,6 +413,9 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, tools, tmp_path):
         folder = folder / part
     app = App(wine, tools, folder)
     assert len(win_path(app.settings_file)) > 259
+    # The stand-in's log where its ANSI functions reach it.
+    app.log = tmp_path / "standin.log"
+    app.env["STANDIN_LOG"] = win_path(app.log)
     home = app.home("jre")
     app.write_settings({JRE: {"Main Class": "com.example.App", "JRE Path": win_path(home)},
                         "Class Path": {"Class Path": "app.jar"}})

@@ -299,3 +299,37 @@ def test_the_folder_browsers_choice_is_written_back_and_read_at_the_next_start(w
     assert_ran_as_a_runtime_would(again)
     home = again.vm_creation()["env"]["KX_JVM_HOME"]
     assert home == (chosen if stored == "name" else value.rstrip("\\"))
+
+
+def test_one_instance_per_folder_whatever_its_script(wapp):
+    """A later start in the same Greek folder hands its Greek arguments to the
+    first; a launcher in a folder whose name differs only in characters the
+    code page lacks ('?' both, in the ANSI functions) is another application."""
+    import time
+
+    def single(name):
+        app = wapp(name + "/app")
+        app.home("jre")
+        (app.folder / "app.jar").write_bytes(b"PK")
+        app.settings_file.write_bytes(settings_bytes({
+            JRE: {"Main Class": "com.example.App"}, "Class Path": {"Class Path": "app.jar"},
+            "Application": {"Single Instance": "yes"}}, "utf-8"))
+        return app
+
+    first_app, other_app = single(GREEK), single("\u039b" + GREEK[1:])  # Λημήτρης
+    first = first_app.spawn(env=strict({"STANDIN_MAIN_WAIT_SECONDARY": "1"}), timeout=90)
+    deadline = time.monotonic() + 60
+    while not [e for e in first_app.read_log() if e["event"] == "main"]:
+        assert first.running() and time.monotonic() < deadline, "the first instance did not reach main"
+        time.sleep(0.1)
+
+    other = other_app.start("x", env=strict())
+    later = first_app.start("\u0391\u03b8\u03ae\u03bd\u03b1 \u5f20\u4f1f", env=strict())
+    outcome = first.wait()
+
+    assert_ran_as_a_runtime_would(other)
+    # (The log is the first instance's too: it serves the hand-over.)
+    assert later.boxes == [] and later.code == 0 and later.logged("create_java_vm") == [], later.events
+    assert outcome.code == 0, outcome.events
+    assert [[a["text"] for a in e["args"]] for e in outcome.logged("secondary_main")] == \
+        [["\u0391\u03b8\u03ae\u03bd\u03b1", "\u5f20\u4f1f"]]

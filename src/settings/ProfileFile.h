@@ -1,5 +1,5 @@
-// Profile (INI) files read and written with the semantics of the Windows
-// profile functions, for the systems that do not have them.
+// Profile (INI) files: their encoding by content, read with the semantics of
+// the Windows profile functions on every system, and edited in place.
 #pragma once
 
 #include <string>
@@ -79,12 +79,13 @@ bool EditProfile(const std::string& bytes, TextEncoding encoding, const std::str
                  const std::string& value, std::string& edited);
 
 // The bytes of the file `contents` after `key` in `section` has been set to
-// `value`, as WritePrivateProfileStringA leaves it under Wine (the launcher
-// edits in place instead; tests/e2e/profile holds this model against Wine): unchanged when
+// `value`, as WritePrivateProfileStringA leaves it under Wine: unchanged when
 // the key already holds that value; otherwise the whole file written again in
 // a normal form (CR LF line ends, no blank lines), the existing key replaced
 // where it stands, a missing key added at the end of its section, a missing
 // section added at the end. An empty `contents` stands for a missing file.
+// The launcher edits in place instead (EditProfile); this model of Wine's
+// writer is what tests/e2e/profile holds against Wine.
 std::string ProfileWithValue(const std::string& contents, const std::string& section, const std::string& key,
                              const std::string& value);
 

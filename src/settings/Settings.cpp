@@ -138,7 +138,7 @@ bool SettingsFile::WithJrePath(const std::string& bytes, const std::string& fold
     if (encoding != TextEncoding::CodePage) return unicode && Edit(bytes, encoding, utf8, folder, edited);
     if (os_.TextTo(Charset::CodePage, folder, value) && Edit(bytes, encoding, value, folder, edited)) return true;
     // A file of ASCII alone is UTF-8 too: only the new value is not ASCII.
-    if (!HasNonAscii(bytes)) return unicode && Edit(bytes, TextEncoding::Utf8, utf8, folder, edited);
+    if (!HasNonAscii(bytes) && unicode && Edit(bytes, TextEncoding::Utf8, utf8, folder, edited)) return true;
     std::string shortPath;
     if (os_.ShortPath(folder, shortPath) && os_.TextTo(Charset::CodePage, shortPath, value) &&
         Edit(bytes, encoding, value, shortPath, edited))

@@ -409,6 +409,8 @@ TEST(WriteJrePath, KeepsTheEncodingAndEveryOtherByteOrFindsAFormThatReadsBack) {
          ansiHead + "JRE Path=C:\\DDD~1\\jre\\\r\n"},
         {"a code-page file without a short form becomes UTF-8, its text the same", ansiHead, greek, "",
          head + "JRE Path=" + greek + "\r\n"},
+        {"a name no UTF-8 holds (an unpaired surrogate) by its short form", asciiHead, "C:\\\xed\xa0\xbd\\",
+         "C:\\DDD~1\\", asciiHead + "JRE Path=C:\\DDD~1\\\r\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -455,7 +457,9 @@ TEST(WriteJrePath, WritesNothingWhenNoFormReadsBack) {
             os.files[kFile] = c.before;
         EXPECT_FALSE(SettingsFile(os, kFile).WriteJrePath(c.folder));
         EXPECT_TRUE(os.replaced.empty());
-        if (!c.exists) EXPECT_EQ(os.files[kFile], c.before);
+        if (!c.exists) {
+            EXPECT_EQ(os.files[kFile], c.before);
+        }
     }
 }
 

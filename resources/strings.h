@@ -58,6 +58,11 @@
 #define IDS_OTHER_ARCHITECTURE 225
 #define TEXT_225 "Java runtimes were found, but only for %s, and this launcher is built for %s: use the launcher built for %s."
 
+// A path that a Java runtime cannot be given (its options and the name of its
+// library are read in the system's code page): %s the path.
+#define IDS_PATH_NOT_CARRIED 226
+#define TEXT_226 "Java cannot be given the path %s: its name has characters outside the system's code page, and it has no short (8.3) name. Move it to a folder whose name has none of them, or turn on 8.3 names for its drive (fsutil 8dot3name) and create the folder again."
+
 // The line after message 210 when the settings file does not exist: %s the
 // file the launcher looked for.
 #define IDS_NO_SETTINGS_FILE 230

@@ -6,6 +6,7 @@
 #include "support/CommandLine.h"
 #include "support/Text.h"
 #include "vm/JarManifest.h"
+#include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -53,18 +54,18 @@ void Launch::Show(const Message& message) {
 bool Launch::Init() {
     trace_.Start(os_);
     arguments_.list = os_.CommandLineArguments();
-    arguments_.utf8 = os_.ArgumentsAreUtf8();
+    arguments_.utf8 = os_.TextIsUtf8();
     uint32_t error = 0;
     if (!os_.ModuleFilePath(modulePath_, error)) {
         trace_.Line("launcher: its own path is unavailable");
         Show(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_MODULE_PATH, static_cast<int32_t>(error)));
         return false;
     }
-    executableFolder_ = FolderOf(os_, layout_, modulePath_);
+    executableFolder_ = FolderOf(layout_, modulePath_);
     // Before any setting is expanded: paths can start from the executable's
     // folder, whatever the current one.
     SetApplicationHome(os_, layout_, executableFolder_);
-    const bool hasSettings = SettingsPathFor(os_, layout_, modulePath_, settingsPath_);
+    const bool hasSettings = SettingsPathFor(layout_, modulePath_, settingsPath_);
     if (trace_.On()) {
         trace_.Line("launcher " + modulePath_);
         trace_.Line("settings file " + settingsPath_ + (os_.PathExists(settingsPath_) ? "" : " (does not exist)"));
@@ -73,6 +74,7 @@ bool Launch::Init() {
     }
     // Without an extension to replace there is no settings file to read.
     if (!hasSettings) return false;
+    settings_.Open(settingsPath_);
 
     instance_ = SetupSingleInstance(os_, Settings().ReadInstanceSettings(), modulePath_, arguments_.list,
                                     handOvers_);
@@ -117,7 +119,7 @@ bool Launch::MainClassFromJar() {
         ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vm->classPath));
     JarManifest manifest;
     if (entries.empty() || !ReadJarManifest(os_, entries[0], manifest) || manifest.mainClass.empty()) return false;
-    java_.mainClass = ReplaceCharacter(os_, manifest.mainClass, '.', '/');
+    java_.mainClass = ReplaceCharacter(manifest.mainClass, '.', '/');
     jarOptions_ = ManifestOptions(manifest);
     trace_.Line("main class from the manifest of " + entries[0]);
     return true;
@@ -142,7 +144,7 @@ bool Launch::FindJvm() {
     }
     trace_.Line("JRE Not Found dialog: " + folder + " with " + jvmPath);
     jvmPath_ = jvmPath;
-    Settings().WriteJrePath(folder);
+    trace_.Line(Settings().WriteJrePath(folder) ? "JRE Path stored" : "JRE Path not stored");
     return true;
 }
 
@@ -180,6 +182,12 @@ bool Launch::PrepareVm() {
         trace_.Line("VM options:");
         for (const std::string& option : vmOptions_) trace_.Line("  " + option);
     }
+    Expected<std::vector<std::string>> runtimeOptions = RuntimeOptions(os_, layout_, vmOptions_, trace_);
+    if (!runtimeOptions) {
+        Show(runtimeOptions.Error());
+        return false;
+    }
+    runtimeOptions_ = *runtimeOptions;
     return true;
 }
 
@@ -201,7 +209,7 @@ int Launch::Run() {
     events.startFailed = &Launch::VmStartFailed;
     events.exiting = &Launch::ApplicationExiting;
     events.context = this;
-    const Status created = vm_.Create(vmOptions_, vmSettings_.outputFile, vmSettings_.errorFile, events);
+    const Status created = vm_.Create(runtimeOptions_, vmSettings_.outputFile, vmSettings_.errorFile, events);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
     if (!created) {
         Show(created.Error());

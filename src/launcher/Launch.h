@@ -17,7 +17,7 @@ namespace launcher {
 
 class Launch {
 public:
-    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), vm_(os, layout) {}
+    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), settings_(os), vm_(os, layout) {}
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
     // The teardown, on every path: the splash, then the VM (which waits for
@@ -43,7 +43,7 @@ public:
 private:
     void Show(const Message& message);
     WindowHandle ErrorOwner() const { return splashWindow_.load(); }
-    SettingsFile Settings() const { return SettingsFile(os_, settingsPath_); }
+    SettingsFile& Settings() { return settings_; }
     bool MainClassFromJar();
     bool FindJvm();
     void StartSplash();
@@ -57,12 +57,16 @@ private:
     std::string modulePath_;
     std::string executableFolder_;
     std::string settingsPath_;
+    // Read once, in Init.
+    SettingsFile settings_;
     JavaSettings java_;
     // The options a jar's manifest asks for, when the main class came from it.
     std::vector<std::string> jarOptions_;
     std::string jvmPath_;
     VmSettings vmSettings_;
     std::vector<std::string> vmOptions_;
+    // The same options as the runtime reads them (its code page).
+    std::vector<std::string> runtimeOptions_;
     // Written once by the splash thread, read by the main thread as the owner
     // of error boxes.
     std::atomic<WindowHandle> splashWindow_{nullptr};

@@ -1,4 +1,6 @@
 // The entry of the Linux launcher: the same launch sequence on the POSIX seam.
+#include <locale.h>
+
 #include <string>
 #include <vector>
 
@@ -6,6 +8,10 @@
 #include "launcher/SystemOs.h"
 
 int main(int argc, char** argv) {
+    // The character type of the user's locale, so that the seam knows the
+    // encoding of file names and arguments; numbers and messages stay as the
+    // C locale has them (the Java runtime sets up its own).
+    setlocale(LC_CTYPE, "");
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
     std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs(std::move(arguments));
     return launcher::RunLaunch(*os, launcher::NativeLayout());

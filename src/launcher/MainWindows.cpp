@@ -14,7 +14,7 @@ namespace {
 // the dialog uses, and the window library's module state.
 void InitializeModule(HINSTANCE instance) {
     SetThreadLocale(GetSystemDefaultLCID());
-    DefWindowProcA(nullptr, 0, 0, 0);
+    DefWindowProcW(nullptr, 0, 0, 0);
     INITCOMMONCONTROLSEX controls;
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_BAR_CLASSES | ICC_COOL_CLASSES;

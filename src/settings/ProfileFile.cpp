@@ -10,14 +10,17 @@
 // as Wine 8 runs them (tests/e2e/profile compares the two on the same bytes):
 //
 // Encoding. A file starting with EF BB BF is UTF-8, one starting with FF FE
-// or FE FF is UTF-16 LE or BE; anything else is ANSI, taken byte for byte.
-// Here UTF-8 is the ANSI code page, so UTF-16 text is handed out as UTF-8
-// (unpaired surrogates become U+FFFD) and UTF-8 text as it is, invalid
-// sequences included (Windows and Wine replace those). Writing converts back.
-// Where Wine is plainly broken we do not follow it: it reads an odd last byte
-// of a UTF-16 file as a character with a stray high byte (here the byte is
-// ignored), and it mangles a value or name of 32767 bytes or more that it is
-// asked to write (here it is written whole).
+// or FE FF is UTF-16 LE or BE; the Windows functions take anything else as
+// ANSI, byte for byte. The launcher reads by content (DetectEncoding): a file
+// without a mark that is valid UTF-8 and not ASCII alone is UTF-8, as Notepad
+// saves it. Here UTF-16 text is handed out as UTF-8 (an unpaired surrogate
+// kept in its three bytes) and other text as it is, invalid UTF-8 sequences
+// included (Windows and Wine replace those); the settings layer converts
+// code-page text to the launcher's own. Where Wine is plainly broken we do
+// not follow it: it reads an odd last byte of a UTF-16 file as a character
+// with a stray high byte (here the byte is ignored), and it mangles a value
+// or name of 32767 bytes or more that it is asked to write (here it is
+// written whole).
 // Windows itself does not know the UTF-8 mark: there its bytes belong to the
 // first line, so a section header on that line is not found.
 //
@@ -68,35 +71,22 @@
 // "[name ]". A missing or empty file becomes "[section]" CR LF
 // "key=value" CR LF.
 // Windows itself edits its files in place instead, keeping the other lines,
-// blank lines and comments as they were.
+// blank lines and comments as they were; so does the launcher (EditProfile).
 
 namespace launcher {
 
 namespace {
 
-enum class Encoding { Ansi, Utf8, Utf16Le, Utf16Be };
-
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-struct KeyLine {
-    std::string name;
-    bool hasValue = false;
-    std::string value;
-};
-
-struct Section {
-    std::string name;
-    std::vector<KeyLine> keys;
-};
-
+// A whole file as ProfileWithValue rewrites it.
 struct Profile {
-    Encoding encoding = Encoding::Ansi;
-    // The nameless section of the keys before the first header is always first.
-    std::vector<Section> sections;
+    TextEncoding encoding = TextEncoding::CodePage;
+    std::vector<ProfileSection> sections;
 };
 
 bool IsProfileSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == '\x1a';
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1a;
 }
 
 std::string TrimStart(const std::string& text) {
@@ -127,8 +117,8 @@ bool SameName(const std::string& stored, const std::string& wanted) {
     return true;
 }
 
-// UTF-16 bytes from `start` on, in either byte order; an odd last byte is
-// ignored.
+// UTF-16 bytes from `start` on, in either byte order, as UTF-8; an odd last
+// byte is ignored.
 std::string Utf16BytesToUtf8(const std::string& bytes, size_t start, bool bigEndian) {
     std::u16string units;
     units.reserve((bytes.size() - start) / 2);
@@ -137,11 +127,11 @@ std::string Utf16BytesToUtf8(const std::string& bytes, size_t start, bool bigEnd
         const auto second = static_cast<unsigned char>(bytes[i + 1]);
         units.push_back(static_cast<char16_t>(bigEndian ? (first << 8 | second) : (second << 8 | first)));
     }
-    return Utf16ToUtf8(units, LoneSurrogates::Replace);
+    return Utf16ToUtf8(units);
 }
 
 std::string Utf8ToUtf16Bytes(const std::string& text, bool bigEndian) {
-    const std::u16string units = Utf8ToUtf16(text, LoneSurrogates::Replace);
+    const std::u16string units = Utf8ToUtf16(text);
     std::string bytes;
     bytes.reserve(units.size() * 2);
     for (const char16_t unit : units) {
@@ -153,81 +143,74 @@ std::string Utf8ToUtf16Bytes(const std::string& text, bool bigEndian) {
     return bytes;
 }
 
-std::string DecodeText(const std::string& contents, Encoding& encoding) {
-    if (contents.compare(0, 3, kUtf8Mark) == 0) {
-        encoding = Encoding::Utf8;
-        return contents.substr(3);
-    }
-    if (contents.compare(0, 2, "\xFF\xFE") == 0) {
-        encoding = Encoding::Utf16Le;
-        return Utf16BytesToUtf8(contents, 2, false);
-    }
-    if (contents.compare(0, 2, "\xFE\xFF") == 0) {
-        encoding = Encoding::Utf16Be;
-        return Utf16BytesToUtf8(contents, 2, true);
-    }
-    encoding = Encoding::Ansi;
-    return contents;
+bool IsUtf16(TextEncoding encoding) { return encoding == TextEncoding::Utf16Le || encoding == TextEncoding::Utf16Be; }
+
+// The length of the mark that starts a file of the encoding.
+size_t MarkLength(TextEncoding encoding) {
+    return encoding == TextEncoding::Utf8Mark ? 3 : IsUtf16(encoding) ? 2 : 0;
 }
 
-std::string EncodeText(const std::string& text, Encoding encoding) {
+std::string EncodeText(const std::string& text, TextEncoding encoding) {
     switch (encoding) {
-        case Encoding::Utf8:
-            return kUtf8Mark + text;
-        case Encoding::Utf16Le:
-            return "\xFF\xFE" + Utf8ToUtf16Bytes(text, false);
-        case Encoding::Utf16Be:
-            return "\xFE\xFF" + Utf8ToUtf16Bytes(text, true);
-        case Encoding::Ansi:
-            break;
+    case TextEncoding::Utf8Mark: return kUtf8Mark + text;
+    case TextEncoding::Utf16Le: return "\xFF\xFE" + Utf8ToUtf16Bytes(text, false);
+    case TextEncoding::Utf16Be: return "\xFE\xFF" + Utf8ToUtf16Bytes(text, true);
+    case TextEncoding::CodePage:
+    case TextEncoding::Utf8: break;
     }
     return text;
 }
 
-Profile Parse(const std::string& contents) {
-    Profile profile;
-    const std::string text = DecodeText(contents, profile.encoding);
-    profile.sections.emplace_back();
+std::vector<ProfileSection> Parse(const std::string& text) {
+    std::vector<ProfileSection> sections(1);
     size_t position = 0;
     while (position < text.size()) {
         size_t lineEnd = text.find_first_of("\r\n", position);
         if (lineEnd == std::string::npos) lineEnd = text.size();
-        const std::string line = Trim(text.substr(position, lineEnd - position));
+        size_t begin = position, end = lineEnd;
         position = lineEnd + 1;
-        if (line.empty()) continue;
-        if (line[0] == '[') {
-            const size_t close = line.rfind(']');
-            if (close != std::string::npos && close > 0) {
-                Section section;
-                section.name = Trim(line.substr(1, close - 1));
-                profile.sections.push_back(std::move(section));
+        while (begin < end && IsProfileSpace(text[begin])) ++begin;
+        while (end > begin && IsProfileSpace(text[end - 1])) --end;
+        if (begin == end) continue;
+        if (text[begin] == '[') {
+            const size_t close = text.rfind(']', end - 1);
+            if (close != std::string::npos && close > begin) {
+                ProfileSection section;
+                section.name = Trim(text.substr(begin + 1, close - begin - 1));
+                section.end = end;
+                sections.push_back(std::move(section));
                 continue;
             }
         }
-        KeyLine key;
-        const size_t equals = line.find('=');
+        ProfileKey key;
+        size_t equals = text.find('=', begin);
+        if (equals >= end) equals = std::string::npos;
         // A key with no name at all is dropped when the key before it in the
         // section has an empty name too.
-        std::vector<KeyLine>& keys = profile.sections.back().keys;
-        if (equals == 0 && !keys.empty() && UpToNul(keys.back().name).empty()) continue;
+        std::vector<ProfileKey>& keys = sections.back().keys;
+        if (equals == begin && !keys.empty() && UpToNul(keys.back().name).empty()) continue;
+        sections.back().end = end;
+        key.valueBegin = key.valueEnd = end;
         if (equals == std::string::npos) {
-            key.name = line;
+            key.name = text.substr(begin, end - begin);
         } else {
-            key.name = TrimEnd(line.substr(0, equals));
+            key.name = TrimEnd(text.substr(begin, equals - begin));
             key.hasValue = true;
-            key.value = TrimStart(line.substr(equals + 1));
+            key.valueBegin = equals + 1;
+            while (key.valueBegin < end && IsProfileSpace(text[key.valueBegin])) ++key.valueBegin;
+            key.value = text.substr(key.valueBegin, end - key.valueBegin);
         }
         keys.push_back(std::move(key));
     }
-    return profile;
+    return sections;
 }
 
 std::string Serialize(const Profile& profile) {
     std::string text;
-    for (const Section& section : profile.sections) {
+    for (const ProfileSection& section : profile.sections) {
         const std::string name = UpToNul(section.name);
         if (!name.empty()) text += "[" + name + "]\r\n";
-        for (const KeyLine& key : section.keys) {
+        for (const ProfileKey& key : section.keys) {
             text += UpToNul(key.name);
             if (key.hasValue) text += "=" + UpToNul(key.value);
             text += "\r\n";
@@ -236,27 +219,76 @@ std::string Serialize(const Profile& profile) {
     return EncodeText(text, profile.encoding);
 }
 
-Section* FindSection(Profile& profile, const std::string& wanted) {
-    for (Section& section : profile.sections) {
+template <typename Sections>
+auto FindSection(Sections& sections, const std::string& wanted) -> decltype(&sections[0]) {
+    for (auto& section : sections) {
         if (SameName(section.name, wanted)) return &section;
     }
     return nullptr;
 }
 
-KeyLine* FindKey(Section& section, const std::string& wanted) {
-    for (KeyLine& key : section.keys) {
+template <typename Section>
+auto FindKey(Section& section, const std::string& wanted) -> decltype(&section.keys[0]) {
+    for (auto& key : section.keys) {
         if (SameName(key.name, wanted)) return &key;
     }
     return nullptr;
 }
 
+// The end of the line that `from` lies in (CR LF, CR or LF), found from
+// `from` on; none at the end of the text.
+std::string LineEndAt(const std::string& text, size_t& from) {
+    from = text.find_first_of("\r\n", from);
+    if (from == std::string::npos) from = text.size();
+    return from == text.size() ? std::string() : text.substr(from, text.compare(from, 2, "\r\n") == 0 ? 2 : 1);
+}
+
+// Sets the key in profile text (see EditProfile).
+void SetKey(std::string& text, const std::string& section, const std::string& key, const std::string& value) {
+    std::vector<ProfileSection> sections = Parse(text);
+    // The nameless first section is no section of the name.
+    ProfileSection* target = FindSection(sections, section);
+    if (target == &sections[0]) target = nullptr;
+    if (const ProfileKey* entry = target ? FindKey(*target, key) : nullptr) {
+        text.replace(entry->valueBegin, entry->valueEnd - entry->valueBegin, (entry->hasValue ? "" : "=") + value);
+        return;
+    }
+    size_t at = 0;
+    std::string fileEnd = LineEndAt(text, at);
+    if (fileEnd.empty()) fileEnd = "\r\n";
+    const std::string line = key + "=" + value;
+    if (target) {
+        // After the line end of the section's last line: its trailing white
+        // space stays on it.
+        at = target->end;
+        const std::string lineEnd = LineEndAt(text, at);
+        text.insert(at + lineEnd.size(), lineEnd.empty() ? fileEnd + line + fileEnd : line + lineEnd);
+        return;
+    }
+    if (!text.empty() && text.back() != '\r' && text.back() != '\n') text += fileEnd;
+    text += "[" + section + "]" + fileEnd + line + fileEnd;
+}
+
 }  // namespace
 
-std::string ProfileValue(const std::string& contents, const std::string& section, const std::string& key) {
-    Profile profile = Parse(contents);
-    Section* found = FindSection(profile, Trim(UpToNul(section)));
+TextEncoding DetectEncoding(const std::string& bytes) {
+    if (bytes.compare(0, 3, kUtf8Mark) == 0) return TextEncoding::Utf8Mark;
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0) return TextEncoding::Utf16Le;
+    if (bytes.compare(0, 2, "\xFE\xFF") == 0) return TextEncoding::Utf16Be;
+    return HasNonAscii(bytes) && IsUtf8(bytes) ? TextEncoding::Utf8 : TextEncoding::CodePage;
+}
+
+std::string ProfileText(const std::string& bytes, TextEncoding encoding) {
+    if (IsUtf16(encoding)) return Utf16BytesToUtf8(bytes, 2, encoding == TextEncoding::Utf16Be);
+    return bytes.substr(MarkLength(encoding));
+}
+
+ParsedProfile::ParsedProfile(const std::string& text) : sections_(Parse(text)) {}
+
+std::string ParsedProfile::Value(const std::string& section, const std::string& key) const {
+    const ProfileSection* found = FindSection(sections_, Trim(UpToNul(section)));
     if (!found) return std::string();
-    const KeyLine* entry = FindKey(*found, Trim(UpToNul(key)));
+    const ProfileKey* entry = FindKey(*found, Trim(UpToNul(key)));
     if (!entry || !entry->hasValue) return std::string();
     const std::string value = UpToNul(entry->value);
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
@@ -265,21 +297,42 @@ std::string ProfileValue(const std::string& contents, const std::string& section
     return value;
 }
 
+std::string ProfileValue(const std::string& contents, const std::string& section, const std::string& key) {
+    return ParsedProfile(ProfileText(contents, DetectEncoding(contents))).Value(section, key);
+}
+
+bool EditProfile(const std::string& bytes, TextEncoding encoding, const std::string& section, const std::string& key,
+                 const std::string& value, std::string& edited) {
+    const size_t mark = MarkLength(encoding);
+    // UTF-16 is edited as UTF-8: both ways every unit, an unpaired surrogate
+    // too, comes back as it was.
+    if (section.empty() || key.empty() || HasNonAscii(section) || HasNonAscii(key) ||
+        value.find_first_of(std::string("\r\n\0", 3)) != std::string::npos || bytes.size() < mark ||
+        (IsUtf16(encoding) && (bytes.size() - mark) % 2 != 0))
+        return false;
+    std::string text = ProfileText(bytes, encoding);
+    SetKey(text, section, key, value);
+    edited = EncodeText(text, encoding);
+    return true;
+}
+
 std::string ProfileWithValue(const std::string& contents, const std::string& section, const std::string& key,
                              const std::string& value) {
-    Profile profile = Parse(contents);
+    Profile profile;
+    profile.encoding = DetectEncoding(contents);
+    profile.sections = Parse(ProfileText(contents, profile.encoding));
     const std::string sectionName = TrimStart(UpToNul(section));
     const std::string keyName = TrimStart(UpToNul(key));
     const std::string newValue = TrimStart(UpToNul(value));
 
-    Section* target = FindSection(profile, TrimEnd(sectionName));
+    ProfileSection* target = FindSection(profile.sections, TrimEnd(sectionName));
     if (!target) {
-        Section added;
+        ProfileSection added;
         added.name = sectionName;
         profile.sections.push_back(std::move(added));
         target = &profile.sections.back();
     }
-    KeyLine* entry = FindKey(*target, TrimEnd(keyName));
+    ProfileKey* entry = FindKey(*target, TrimEnd(keyName));
     if (entry && entry->hasValue && UpToNul(entry->value) == newValue) return contents;
     if (!entry) {
         target->keys.emplace_back();

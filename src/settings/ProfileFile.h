@@ -1,10 +1,62 @@
-// Profile (INI) files read and written with the semantics of the Windows
-// profile functions, for the systems that do not have them.
+// Profile (INI) files: their encoding by content, read with the semantics of
+// the Windows profile functions on every system, and edited in place.
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace launcher {
+
+// How the bytes of a settings file are text.
+enum class TextEncoding {
+    CodePage,  // the system's code page (Windows' ANSI code page, the locale's encoding)
+    Utf8,      // UTF-8 without a byte-order mark
+    Utf8Mark,  // UTF-8 after EF BB BF
+    Utf16Le,   // UTF-16 little-endian after FF FE
+    Utf16Be,   // UTF-16 big-endian after FE FF
+};
+
+// The encoding of a settings file by its content: the byte-order marks of
+// UTF-16 and UTF-8; else UTF-8 when the whole file is valid UTF-8 and holds
+// a byte above 127 (Notepad saves UTF-8 without a mark since Windows 10
+// 1903); else the code page, in which a file of ASCII alone reads the same.
+TextEncoding DetectEncoding(const std::string& bytes);
+
+// The text of a settings file: without its mark, UTF-16 as UTF-8 (an
+// unpaired surrogate kept, as a Windows file name may hold one, and an odd
+// last byte ignored), code-page and UTF-8 bytes as they are.
+std::string ProfileText(const std::string& bytes, TextEncoding encoding);
+
+// A key line of a profile, and where its value lies in the text.
+struct ProfileKey {
+    std::string name;
+    bool hasValue = false;
+    std::string value;
+    // The value's bytes (after '=' and white space, up to the line's last
+    // character that is not white space); both the end of the name when the
+    // line has no '='.
+    size_t valueBegin = 0, valueEnd = 0;
+};
+
+struct ProfileSection {
+    std::string name;
+    std::vector<ProfileKey> keys;
+    // Just past the section's last line that is not blank (its header's,
+    // when it has no keys).
+    size_t end = 0;
+};
+
+// Profile text parsed once, its values looked up as GetPrivateProfileStringA
+// with an empty default returns them (see ProfileValue).
+class ParsedProfile {
+public:
+    explicit ParsedProfile(const std::string& text = std::string());
+    std::string Value(const std::string& section, const std::string& key) const;
+
+private:
+    // The nameless section of the keys before the first header is always first.
+    std::vector<ProfileSection> sections_;
+};
 
 // The value of `key` in `section` of the profile file whose bytes are
 // `contents`, as GetPrivateProfileStringA with an empty default would return
@@ -14,12 +66,26 @@ namespace launcher {
 // rules in full.
 std::string ProfileValue(const std::string& contents, const std::string& section, const std::string& key);
 
+// `bytes`, a profile file in `encoding`, with `key` of `section` (both
+// ASCII names) set to `value`, written in place as Windows itself does: every
+// other byte stays as it was. An existing key's value is replaced where it
+// stands, a missing key goes after the last line of the first section of the
+// name, a missing section at the end, each new line ending as the file's
+// lines do. `value` is in the file's own form: UTF-8 for the Unicode
+// encodings, code-page bytes for the code page. False, with nothing made,
+// when the value holds a line break or NUL, a name is not ASCII, or the file
+// is UTF-16 of an odd length (a damaged file is not written to).
+bool EditProfile(const std::string& bytes, TextEncoding encoding, const std::string& section, const std::string& key,
+                 const std::string& value, std::string& edited);
+
 // The bytes of the file `contents` after `key` in `section` has been set to
 // `value`, as WritePrivateProfileStringA leaves it under Wine: unchanged when
 // the key already holds that value; otherwise the whole file written again in
 // a normal form (CR LF line ends, no blank lines), the existing key replaced
 // where it stands, a missing key added at the end of its section, a missing
 // section added at the end. An empty `contents` stands for a missing file.
+// The launcher edits in place instead (EditProfile); this model of Wine's
+// writer is what tests/e2e/profile holds against Wine.
 std::string ProfileWithValue(const std::string& contents, const std::string& section, const std::string& key,
                              const std::string& value);
 

@@ -34,13 +34,13 @@ bool SearchesBoth(JvmSource source) {
     return source == JvmSource::Both || source == JvmSource::FavorJre || source == JvmSource::FavorJdk;
 }
 
-bool SettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath) {
+bool SettingsPathFor(const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath) {
     size_t nameStart = 0;
     if (layout.extensionOfFileNameOnly) {
-        const size_t separator = FindLastCharacter(os, modulePath, layout.separator);
+        const size_t separator = FindLastCharacter(modulePath, layout.separator);
         nameStart = separator == std::string::npos ? 0 : separator + 1;
     }
-    const size_t dot = FindLastCharacter(os, modulePath, '.', nameStart);
+    const size_t dot = FindLastCharacter(modulePath, '.', nameStart);
     if (dot != std::string::npos) {
         settingsPath = modulePath.substr(0, dot + 1) + "ini";
         return true;
@@ -57,9 +57,9 @@ bool UserSettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string&
         if (layout.userSettingsFallback.empty() || !os.GetEnv("HOME", home) || home.empty()) return false;
         folder = WithTrailingSeparator(home, layout) + layout.userSettingsFallback;
     }
-    const size_t separator = FindLastCharacter(os, modulePath, layout.separator);
+    const size_t separator = FindLastCharacter(modulePath, layout.separator);
     std::string name = modulePath.substr(separator == std::string::npos ? 0 : separator + 1);
-    const size_t dot = FindLastCharacter(os, name, '.');
+    const size_t dot = FindLastCharacter(name, '.');
     if (dot != std::string::npos && dot > 0) name.erase(dot);
     if (name.empty()) return false;
     settingsPath = WithTrailingSeparator(folder, layout) + name + layout.separator + name + ".ini";
@@ -107,12 +107,73 @@ JvmSource JvmSourceFromSetting(const std::string& text) {
     return JvmSource::None;
 }
 
-std::string SettingsFile::Read(const char* section, const char* key) const {
-    return os_.ReadProfileValue(path_, section, key);
+namespace {
+
+constexpr const char* kJrePath = "JRE Path";
+
+// The file's bytes, when it can be read whole; a missing file has none.
+bool ReadSettingsBytes(Os& os, const std::string& path, std::string& bytes) {
+    if (!os.ReadFilePrefix(path, kLongestSettingsFile + 1, bytes)) {
+        bytes.clear();
+        return !os.PathExists(path);
+    }
+    return bytes.size() <= kLongestSettingsFile;
 }
 
-void SettingsFile::WriteJrePath(const std::string& folder) const {
-    os_.WriteProfileValue(path_, kJavaSection, "JRE Path", folder);
+}  // namespace
+
+std::string SettingsText(Os& os, const std::string& bytes, TextEncoding encoding) {
+    if (encoding == TextEncoding::CodePage) return os.TextFrom(Charset::CodePage, bytes);
+    return os.TextFrom(Charset::Utf8, ProfileText(bytes, encoding));
+}
+
+void SettingsFile::Open(std::string path) {
+    path_ = std::move(path);
+    std::string bytes;
+    // A file too large to be one is read as far as the limit, as it always was.
+    ReadSettingsBytes(os_, path_, bytes);
+    if (bytes.size() > kLongestSettingsFile) bytes.resize(kLongestSettingsFile);
+    profile_ = ParsedProfile(SettingsText(os_, bytes, DetectEncoding(bytes)));
+}
+
+std::string SettingsFile::Read(const char* section, const char* key) const { return profile_.Value(section, key); }
+
+bool SettingsFile::Edit(const std::string& bytes, TextEncoding encoding, const std::string& value,
+                        const std::string& readBack, std::string& edited) const {
+    if (!EditProfile(bytes, encoding, kJavaSection, kJrePath, value, edited)) return false;
+    // What the next start will read: the same encoding is found again, and
+    // the value comes back exactly (no quotes or white space lost).
+    const TextEncoding found = DetectEncoding(edited);
+    return found == encoding && ParsedProfile(SettingsText(os_, edited, found)).Value(kJavaSection, kJrePath) == readBack;
+}
+
+bool SettingsFile::WithJrePath(const std::string& bytes, const std::string& folder, std::string& edited) const {
+    const TextEncoding encoding = DetectEncoding(bytes);
+    std::string value, utf8;
+    const bool unicode = os_.TextTo(Charset::Utf8, folder, utf8);
+    if (encoding != TextEncoding::CodePage) return unicode && Edit(bytes, encoding, utf8, folder, edited);
+    if (os_.TextTo(Charset::CodePage, folder, value) && Edit(bytes, encoding, value, folder, edited)) return true;
+    // A file of ASCII alone is UTF-8 too: only the new value is not ASCII.
+    if (!HasNonAscii(bytes) && unicode && Edit(bytes, TextEncoding::Utf8, utf8, folder, edited)) return true;
+    std::string shortPath;
+    if (os_.ShortPath(folder, shortPath) && os_.TextTo(Charset::CodePage, shortPath, value) &&
+        Edit(bytes, encoding, value, shortPath, edited))
+        return true;
+    // The whole text in UTF-8, which holds every value as it read before.
+    std::string converted;
+    return unicode && os_.TextTo(Charset::Utf8, SettingsText(os_, bytes, encoding), converted) &&
+           Edit(converted, TextEncoding::Utf8, utf8, folder, edited);
+}
+
+bool SettingsFile::WriteJrePath(const std::string& folder) {
+    // Read again: the user may have edited the file while the dialog was open.
+    std::string bytes, edited;
+    if (!ReadSettingsBytes(os_, path_, bytes)) return false;
+    if (ParsedProfile(SettingsText(os_, bytes, DetectEncoding(bytes))).Value(kJavaSection, kJrePath) == folder)
+        return true;
+    if (!WithJrePath(bytes, folder, edited) || !os_.RewriteFile(path_, edited)) return false;
+    profile_ = ParsedProfile(SettingsText(os_, edited, DetectEncoding(edited)));
+    return true;
 }
 
 InstanceSettings SettingsFile::ReadInstanceSettings() const {
@@ -129,10 +190,10 @@ JavaSettings SettingsFile::ReadJavaSettings() const {
     criteria.minVersion = MinimumFromSetting(Read(kJavaSection, "Minimum Version"));
     criteria.maxVersion = MaximumFromSetting(Read(kJavaSection, "Maximum Version"));
     criteria.preferredVersions = SplitList(Read(kJavaSection, "Preferred versions"), ";");
-    criteria.jrePath = os_.ExpandEnvironment(Read(kJavaSection, "JRE Path"));
+    criteria.jrePath = os_.ExpandEnvironment(Read(kJavaSection, kJrePath));
     criteria.jvmType = JvmTypeFromSetting(Read(kJavaSection, "JVM Type"));
     criteria.jvmSource = JvmSourceFromSetting(Read(kJavaSection, "JVM Source"));
-    settings.mainClass = ReplaceCharacter(os_, Read(kJavaSection, "Main Class"), '.', '/');
+    settings.mainClass = ReplaceCharacter(Read(kJavaSection, "Main Class"), '.', '/');
     return settings;
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "settings/JreVersion.h"
+#include "settings/ProfileFile.h"
 #include "support/Os.h"
 #include "support/Result.h"
 #include "support/RuntimeLayout.h"
@@ -41,7 +42,7 @@ bool SearchesBoth(JvmSource source);
 // The settings file for an executable path: the extension replaced by "ini".
 // False when there is no extension to replace (Windows: no '.' in the whole
 // path); elsewhere ".ini" is appended to a file name without extension.
-bool SettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath);
+bool SettingsPathFor(const RuntimeLayout& layout, const std::string& modulePath, std::string& settingsPath);
 
 // The user's own settings file, which only adds to the application's:
 // <name>\<name>.ini in %APPDATA% on Windows, <name>/<name>.ini in
@@ -100,17 +101,32 @@ struct VmSettings {
     std::string systemPath;
 };
 
-// One settings file. Values are read as the Windows profile functions read
-// them: a missing file, section or key is empty.
+// Reading stops here: a settings file is a few kilobytes, and a larger one
+// is no settings file (nor is it ever written to).
+constexpr size_t kLongestSettingsFile = 64u * 1024 * 1024;
+
+// The text of settings-file bytes in `encoding`, as launcher text.
+std::string SettingsText(Os& os, const std::string& bytes, TextEncoding encoding);
+
+// One settings file, read once, by its content (DetectEncoding). Values are
+// read as the Windows profile functions read them: a missing file, section
+// or key is empty.
 class SettingsFile {
 public:
-    SettingsFile(Os& os, std::string path) : os_(os), path_(std::move(path)) {}
+    explicit SettingsFile(Os& os) : os_(os) {}
+    SettingsFile(Os& os, std::string path) : os_(os) { Open(std::move(path)); }
 
+    // Reads the file at `path`.
+    void Open(std::string path);
     const std::string& Path() const { return path_; }
     std::string Read(const char* section, const char* key) const;
-    // Stores `folder` as "JRE Path"; a failure is ignored: the folder is then
-    // not remembered.
-    void WriteJrePath(const std::string& folder) const;
+    // Stores `folder` as "JRE Path", in the file's own encoding, every other
+    // byte kept. A folder the file's code page cannot hold is stored by its
+    // short (8.3) form when it has one; an ASCII file, or one whose folder
+    // has no such form, becomes UTF-8 (the same text, every value reading
+    // the same). False when nothing was written: the folder is then not
+    // remembered, and the file is as it was.
+    bool WriteJrePath(const std::string& folder);
 
     InstanceSettings ReadInstanceSettings() const;
     JavaSettings ReadJavaSettings() const;
@@ -119,8 +135,15 @@ public:
     Expected<VmSettings> ReadVmSettings() const;
 
 private:
+    // The file as it is now with "JRE Path" set to `folder`, in the first
+    // form that reads back as `folder` (or as its short form).
+    bool WithJrePath(const std::string& bytes, const std::string& folder, std::string& edited) const;
+    bool Edit(const std::string& bytes, TextEncoding encoding, const std::string& value, const std::string& readBack,
+              std::string& edited) const;
+
     Os& os_;
     std::string path_;
+    ParsedProfile profile_;
 };
 
 }  // namespace launcher

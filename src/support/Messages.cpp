@@ -5,6 +5,9 @@
 
 namespace launcher {
 
+// Windows reads the texts from its string table: the copy would be dead
+// weight in its executable (the linker keeps a source's literals whole).
+#ifndef _WIN32
 std::string BuiltInText(int id) {
     switch (id) {
     case 202: return TEXT_202;
@@ -31,6 +34,7 @@ std::string BuiltInText(int id) {
     case 223: return TEXT_223;
     case 224: return TEXT_224;
     case 225: return TEXT_225;
+    case 226: return TEXT_226;
     case 230: return TEXT_230;
     case 231: return TEXT_231;
     case 232: return TEXT_232;
@@ -38,6 +42,7 @@ std::string BuiltInText(int id) {
     default: return std::string();
     }
 }
+#endif
 
 std::string FormatText(const std::string& format, const std::string& s1, const std::string& s2, int32_t d) {
     std::string out;

@@ -38,7 +38,8 @@ inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
 }
 
 // The compiled-in copy of the string table (the same texts as the
-// executable's resources); empty for an unknown id.
+// executable's resources), for the systems without one; empty for an
+// unknown id.
 std::string BuiltInText(int id);
 
 // Formats in the manner of wsprintf for the two conversions the texts use:

@@ -6,8 +6,13 @@
 // those implementations, the threads of support/ and the system-specific
 // windows and channels of ui/ and instance/ includes <windows.h> or <dlfcn.h>.
 //
-// Strings are byte strings in the system's native encoding: the ANSI code page
-// on Windows, the locale's encoding on POSIX.
+// Text, the launcher's own and what the seam takes and hands out, is UTF-8 on
+// Windows: the Win32 implementation converts it to and from UTF-16 at each
+// system call, so that a name in any script is reached whatever the ANSI code
+// page. On POSIX it is the bytes the system uses, in the locale's encoding
+// (UTF-8 on most systems), as file names and argv come. Conversions between
+// the two and the other character sets of the system happen only in the
+// implementations of this seam (TextFrom, TextTo).
 #pragma once
 
 #include <atomic>
@@ -23,6 +28,12 @@ using WindowHandle = void*;
 
 // An opaque loaded-library handle; null when loading failed.
 using LibraryHandle = void*;
+
+// The character sets that text is converted from and to: the system's code
+// page (Windows: the ANSI code page, in which a Java runtime reads its
+// options and older files are written; POSIX: the locale's encoding) and
+// UTF-8.
+enum class Charset { CodePage, Utf8 };
 
 // Called on the single-instance listener thread with the arguments of each
 // later start.
@@ -66,20 +77,13 @@ public:
     // The command-line arguments, the program's own name removed. Windows
     // splits its whole command line with SplitCommandLine; POSIX has argv.
     virtual std::vector<std::string> CommandLineArguments() = 0;
-    // Whether those arguments are UTF-8 (Windows, which takes its command
-    // line as UTF-16) rather than in the system's native encoding.
-    virtual bool ArgumentsAreUtf8() = 0;
+    // Whether the launcher's text, those arguments included, is UTF-8
+    // (Windows) rather than the locale's bytes (POSIX).
+    virtual bool TextIsUtf8() = 0;
 
     // The full path of the running executable. On failure returns false and
     // sets `error` to the system's error code.
     virtual bool ModuleFilePath(std::string& path, uint32_t& error) = 0;
-
-    // Profile (INI) files, with the semantics of the Windows profile
-    // functions: a missing file, section or key reads as empty.
-    virtual std::string ReadProfileValue(const std::string& file, const std::string& section,
-                                          const std::string& key) = 0;
-    virtual bool WriteProfileValue(const std::string& file, const std::string& section,
-                                    const std::string& key, const std::string& value) = 0;
 
     // The registry below HKEY_LOCAL_MACHINE, read only. `keyPath` uses
     // backslashes and may end in one. Both return false when the key or value
@@ -102,6 +106,24 @@ public:
 
     // Appends `text` to a file, creating it when missing.
     virtual bool AppendToFile(const std::string& path, const std::string& text) = 0;
+    // Makes `contents` the whole file at `path`: written to a new file beside
+    // it, then renamed over it, so that a failed write never leaves a
+    // half-written file. False when the file is left as it was.
+    virtual bool RewriteFile(const std::string& path, const std::string& contents) = 0;
+    // The short (8.3) form of an existing file or folder, which Windows
+    // volumes may give names beside their long ones; false when there is
+    // none (the path does not exist, the volume makes no short names, or the
+    // system has no such thing).
+    virtual bool ShortPath(const std::string& path, std::string& shortPath) = 0;
+
+    // `bytes` in `charset` as launcher text. Windows: code-page bytes are
+    // converted, UTF-8 is taken as it is. POSIX: code-page bytes are taken as
+    // they are, and UTF-8 is converted to the locale's encoding when that is
+    // another; a text it cannot hold stays in UTF-8.
+    virtual std::string TextFrom(Charset charset, const std::string& bytes) = 0;
+    // Launcher text in `charset`; false when the charset cannot hold every
+    // character exactly (nothing is ever replaced by '?' or a look-alike).
+    virtual bool TextTo(Charset charset, const std::string& text, std::string& bytes) = 0;
 
     // The process environment.
     virtual bool GetEnv(const std::string& name, std::string& value) = 0;
@@ -136,11 +158,6 @@ public:
     // the launcher (POSIX) may write to; elsewhere the text goes to the
     // process's standard error, or nowhere when there is none.
     virtual void WriteVmOutput(void* stream, const std::string& text) = 0;
-
-    // Whether `c` starts a two-byte character in the system's encoding (a
-    // double-byte ANSI code page); text scans step over such pairs so that a
-    // trailing byte is never taken for a '\\' or '.'.
-    virtual bool IsLeadByte(unsigned char c) = 0;
 
     // The text of a string-table entry of the executable.
     virtual std::string LoadText(int id) = 0;

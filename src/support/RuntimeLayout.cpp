@@ -63,8 +63,8 @@ std::string WithTrailingSeparator(const std::string& folder, const RuntimeLayout
     return folder + layout.separator;
 }
 
-std::string FolderOf(Os& os, const RuntimeLayout& layout, const std::string& path) {
-    const size_t separator = FindLastCharacter(os, path, layout.separator);
+std::string FolderOf(const RuntimeLayout& layout, const std::string& path) {
+    const size_t separator = FindLastCharacter(path, layout.separator);
     return separator == std::string::npos ? std::string() : path.substr(0, separator + 1);
 }
 

@@ -54,6 +54,6 @@ const RuntimeLayout& NativeLayout();
 std::string WithTrailingSeparator(const std::string& folder, const RuntimeLayout& layout);
 
 // The folder part of a path, ending in its separator; empty when it has none.
-std::string FolderOf(Os& os, const RuntimeLayout& layout, const std::string& path);
+std::string FolderOf(const RuntimeLayout& layout, const std::string& path);
 
 }  // namespace launcher

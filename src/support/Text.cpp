@@ -25,14 +25,42 @@ void AppendUtf8(std::string& out, uint32_t c) {
 
 bool IsSurrogate(uint32_t c) { return c >= 0xD800 && c <= 0xDFFF; }
 
+// The character of the UTF-8 sequence at `i`, and its length in bytes; 0 when
+// no valid sequence starts there.
+size_t DecodeAt(const std::string& text, size_t i, LoneSurrogates rule, uint32_t& c) {
+    const size_t n = text.size();
+    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    auto continuation = [&](size_t k) { return k < n && (byte(k) & 0xC0) == 0x80; };
+    const unsigned char b = byte(i);
+    if (b < 0x80) {
+        c = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b < 0xE0 && continuation(i + 1)) {
+        c = ((b & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
+        return 2;
+    }
+    if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
+        c = ((b & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
+        // Overlong forms are no UTF-8.
+        return c >= 0x800 && !(IsSurrogate(c) && rule == LoneSurrogates::Replace) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+        c = ((b & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
+            (byte(i + 3) & 0x3Fu);
+        return c >= 0x10000 && c <= 0x10FFFF ? 4 : 0;
+    }
+    return 0;
+}
+
 }  // namespace
 
-std::string Utf16ToUtf8(const std::u16string& text, LoneSurrogates rule) {
+std::string Utf16ToUtf8(const char16_t* text, size_t length, LoneSurrogates rule) {
     std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    out.reserve(length);
+    for (size_t i = 0; i < length; ++i) {
         uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < length && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             ++i;
         } else if (IsSurrogate(c) && rule == LoneSurrogates::Replace) {
@@ -46,29 +74,9 @@ std::string Utf16ToUtf8(const std::u16string& text, LoneSurrogates rule) {
 std::u16string Utf8ToUtf16(const std::string& text, LoneSurrogates rule) {
     std::u16string out;
     out.reserve(text.size());
-    const size_t n = text.size();
-    auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
-    auto continuation = [&](size_t k) { return k < n && (byte(k) & 0xC0) == 0x80; };
-    for (size_t i = 0; i < n;) {
-        const unsigned char b = byte(i);
+    for (size_t i = 0; i < text.size();) {
         uint32_t c = 0;
-        size_t length = 0;
-        if (b < 0x80) {
-            c = b;
-            length = 1;
-        } else if (b >= 0xC2 && b < 0xE0 && continuation(i + 1)) {
-            c = ((b & 0x1Fu) << 6) | (byte(i + 1) & 0x3Fu);
-            length = 2;
-        } else if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
-            c = ((b & 0x0Fu) << 12) | ((byte(i + 1) & 0x3Fu) << 6) | (byte(i + 2) & 0x3Fu);
-            // Overlong forms are no UTF-8.
-            const bool valid = c >= 0x800 && !(IsSurrogate(c) && rule == LoneSurrogates::Replace);
-            length = valid ? 3 : 0;
-        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
-            c = ((b & 0x07u) << 18) | ((byte(i + 1) & 0x3Fu) << 12) | ((byte(i + 2) & 0x3Fu) << 6) |
-                (byte(i + 3) & 0x3Fu);
-            length = (c >= 0x10000 && c <= 0x10FFFF) ? 4 : 0;
-        }
+        const size_t length = DecodeAt(text, i, rule, c);
         if (length == 0) {
             out += u'\uFFFD';
             ++i;
@@ -86,20 +94,27 @@ std::u16string Utf8ToUtf16(const std::string& text, LoneSurrogates rule) {
     return out;
 }
 
-size_t FindLastCharacter(Os& os, const std::string& text, char c, size_t from) {
-    size_t found = std::string::npos;
-    for (size_t i = from; i < text.size();) {
-        if (text[i] == c) found = i;
-        i += (os.IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-    }
-    return found;
+bool IsUtf8(const std::string& text) {
+    uint32_t c = 0;
+    for (size_t i = 0, length = 0; i < text.size(); i += length)
+        if ((length = DecodeAt(text, i, LoneSurrogates::Replace, c)) == 0) return false;
+    return true;
 }
 
-std::string ReplaceCharacter(Os& os, std::string text, char from, char to) {
-    for (size_t i = 0; i < text.size();) {
-        if (text[i] == from) text[i] = to;
-        i += (os.IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size()) ? 2 : 1;
-    }
+bool HasNonAscii(const std::string& text) {
+    for (const char c : text)
+        if (static_cast<unsigned char>(c) > 127) return true;
+    return false;
+}
+
+size_t FindLastCharacter(const std::string& text, char c, size_t from) {
+    const size_t found = text.rfind(c);
+    return found != std::string::npos && found >= from ? found : std::string::npos;
+}
+
+std::string ReplaceCharacter(std::string text, char from, char to) {
+    for (char& c : text)
+        if (c == from) c = to;
     return text;
 }
 

@@ -1,13 +1,11 @@
-// Text: the one UTF-8/UTF-16 codec, scans that respect the system's
-// double-byte characters, and little-endian numbers in byte strings.
+// Text: the one UTF-8/UTF-16 codec, character scans, and little-endian
+// numbers in byte strings.
 #pragma once
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
-
-#include "support/Os.h"
 
 namespace launcher {
 
@@ -18,18 +16,28 @@ namespace launcher {
 // U+FFFD instead, as the system's own converters do.
 enum class LoneSurrogates { Keep, Replace };
 
-std::string Utf16ToUtf8(const std::u16string& text, LoneSurrogates rule = LoneSurrogates::Keep);
+std::string Utf16ToUtf8(const char16_t* text, size_t length, LoneSurrogates rule = LoneSurrogates::Keep);
+inline std::string Utf16ToUtf8(const std::u16string& text, LoneSurrogates rule = LoneSurrogates::Keep) {
+    return Utf16ToUtf8(text.data(), text.size(), rule);
+}
 // Every byte that starts no valid sequence becomes one U+FFFD. With Keep, a
 // surrogate written in three bytes comes back as that UTF-16 unit; with
 // Replace such bytes are invalid.
 std::u16string Utf8ToUtf16(const std::string& text, LoneSurrogates rule = LoneSurrogates::Keep);
+// Whether every byte of `text` belongs to a valid UTF-8 sequence (no
+// overlong forms, no surrogates, nothing above U+10FFFF).
+bool IsUtf8(const std::string& text);
+// Whether `text` has a byte above 127.
+bool HasNonAscii(const std::string& text);
 
-// The position of the last `c` in `text` at or after `from`, or npos; the
-// scan steps over double-byte characters of the system's code page, so that
-// a trailing byte is never taken for `c`.
-size_t FindLastCharacter(Os& os, const std::string& text, char c, size_t from = 0);
-// `text` with each `from` replaced by `to`, by the same scan.
-std::string ReplaceCharacter(Os& os, std::string text, char from, char to);
+// The position of the last `c` (an ASCII character) in `text` at or after
+// `from`, or npos. Launcher text is UTF-8 on Windows, where no ASCII byte is
+// ever part of another character, and the locale's bytes elsewhere, where
+// '/' and '.' are no trail byte of any double-byte encoding: a plain byte
+// scan is exact.
+size_t FindLastCharacter(const std::string& text, char c, size_t from = 0);
+// `text` with each `from` replaced by `to` (both ASCII).
+std::string ReplaceCharacter(std::string text, char from, char to);
 
 // A printf-style format with its arguments, as the Java VM hands its output
 // to a vfprintf hook. The C library's own formatter cannot serve: on Windows

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "support/windows/WideText.h"
 #include "ui/UiLogic.h"
 
 namespace launcher {
@@ -19,6 +20,8 @@ const char kBrowserSettingsKey[] = "Software\\Microsoft\\Internet Explorer\\Sett
 // The mouse messages relayed to the tooltip: WM_MOUSEFIRST to WM_MOUSEWHEEL.
 constexpr UINT kLastRelayedMouseMessage = 0x020A;
 
+// The colours are numbers ("0,0,255"): the ANSI functions give their text
+// exactly.
 void ReadColour(HKEY key, const char* name, COLORREF& colour) {
     BYTE buffer[kColourValueBufferSize];
     DWORD size = sizeof buffer, type = 0;
@@ -40,35 +43,35 @@ bool HyperLinkLabel::Attach(HWND control) {
     if (!Subclass(control)) return false;
 
     // A static control takes part in mouse input only with SS_NOTIFY.
-    char className[8] = {0};
-    GetClassNameA(window_, className, sizeof className);
-    if (lstrcmpiA(className, "static") == 0)
-        SetWindowLongA(window_, GWL_STYLE, GetWindowLongA(window_, GWL_STYLE) | SS_NOTIFY);
+    wchar_t className[8] = {0};
+    GetClassNameW(window_, className, 8);
+    if (lstrcmpiW(className, L"static") == 0)
+        SetWindowLongW(window_, GWL_STYLE, GetWindowLongW(window_, GWL_STYLE) | SS_NOTIFY);
 
     const CursorPlanes& planes = HandCursorPlanes();
     handCursor_ = CreateCursor(ModuleInstance(), kHandHotspotX, kHandHotspotY, kCursorSize, kCursorSize,
                                planes.andPlane.data(), planes.xorPlane.data());
 
-    textFont_ = reinterpret_cast<HFONT>(SendMessageA(GetParent(window_), WM_GETFONT, 0, 0));
+    textFont_ = reinterpret_cast<HFONT>(SendMessageW(GetParent(window_), WM_GETFONT, 0, 0));
     if (!textFont_) textFont_ = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
     if (textFont_ && !linkFont_) {
-        LOGFONTA description;
-        if (GetObjectA(textFont_, sizeof description, &description) == sizeof description) {
+        LOGFONTW description;
+        if (GetObjectW(textFont_, sizeof description, &description) == sizeof description) {
             description.lfUnderline = 1;
-            linkFont_ = CreateFontIndirectA(&description);
+            linkFont_ = CreateFontIndirectW(&description);
             ownsLinkFont_ = linkFont_ != nullptr;
         }
     }
 
-    toolTip_ = CreateWindowExA(0, TOOLTIPS_CLASSA, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+    toolTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                CW_USEDEFAULT, window_, nullptr, ModuleInstance(), nullptr);
 
     if (label_.empty()) {
-        const int length = GetWindowTextLengthA(window_);
+        const int length = GetWindowTextLengthW(window_);
         if (length > 0) {
-            std::vector<char> text(static_cast<size_t>(length) + 1, '\0');
-            const int got = GetWindowTextA(window_, text.data(), length + 1);
-            if (got > 0) SetLabel(std::string(text.data(), static_cast<size_t>(got)));
+            std::vector<wchar_t> text(static_cast<size_t>(length) + 1, L'\0');
+            const int got = GetWindowTextW(window_, text.data(), length + 1);
+            if (got > 0) SetLabel(Utf8Of(text.data(), static_cast<size_t>(got)));
         }
     }
     ComputeLinkRect();
@@ -80,7 +83,7 @@ bool HyperLinkLabel::Attach(HWND control) {
 bool HyperLinkLabel::SetLabel(const std::string& text) {
     label_ = text;
     ComputeLinkRect();
-    if (window_) SetWindowTextA(window_, label_.c_str());
+    if (window_) SetWindowTextW(window_, WideText(label_));
     return true;
 }
 
@@ -88,25 +91,26 @@ bool HyperLinkLabel::SetTarget(const std::string& text) {
     target_ = text;
     if (label_.empty()) ComputeLinkRect();
     if (toolTip_) {
-        SendMessageA(toolTip_, TTM_ACTIVATE, TRUE, 0);
-        TOOLINFOA tool;
+        SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
+        const WideText text(target_);
+        TOOLINFOW tool;
         ZeroMemory(&tool, sizeof tool);
         // The record up to lParam: 44 bytes on 32-bit Windows.
-        tool.cbSize = TTTOOLINFOA_V2_SIZE;
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
         tool.uFlags = 0;
         tool.hwnd = window_;
         tool.uId = 1;
         tool.rect = linkRect_;
         tool.hinst = ModuleInstance();
-        tool.lpszText = const_cast<char*>(target_.c_str());
+        tool.lpszText = const_cast<wchar_t*>(static_cast<const wchar_t*>(text));
         tool.lParam = 0;
-        SendMessageA(toolTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     return true;
 }
 
 bool HyperLinkLabel::Navigate() {
-    const HINSTANCE result = ShellExecuteA(nullptr, "open", target_.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(nullptr, L"open", WideText(target_), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32) return false;
     visited_ = true;
     if (window_) InvalidateRect(window_, nullptr, TRUE);
@@ -114,7 +118,7 @@ bool HyperLinkLabel::Navigate() {
 }
 
 UINT HyperLinkLabel::AlignmentFlag() const {
-    switch (AlignmentOfStaticStyle(static_cast<uint32_t>(GetWindowLongA(window_, GWL_STYLE)))) {
+    switch (AlignmentOfStaticStyle(static_cast<uint32_t>(GetWindowLongW(window_, GWL_STYLE)))) {
     case TextAlignment::Centre: return DT_CENTER;
     case TextAlignment::Right: return DT_RIGHT;
     default: return DT_LEFT;
@@ -130,7 +134,7 @@ bool HyperLinkLabel::ComputeLinkRect() {
     if (!dc) return false;
     HGDIOBJ previous = linkFont_ ? SelectObject(dc, linkFont_) : nullptr;
     const UINT alignment = AlignmentFlag();
-    DrawTextA(dc, ShownText().c_str(), -1, &measured, DT_CALCRECT | DT_WORDBREAK | alignment);
+    DrawTextW(dc, WideText(ShownText()), -1, &measured, DT_CALCRECT | DT_WORDBREAK | alignment);
     if (previous) SelectObject(dc, previous);
     ReleaseDC(window_, dc);
     const TextAlignment which =
@@ -163,7 +167,7 @@ void HyperLinkLabel::Paint(HDC given) {
     RECT client;
     GetClientRect(window_, &client);
     HBRUSH background = reinterpret_cast<HBRUSH>(
-        SendMessageA(GetParent(window_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window_)));
+        SendMessageW(GetParent(window_), WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(window_)));
     if (background) FillRect(dc, &client, background);
 
     SetBkMode(dc, TRANSPARENT);
@@ -172,7 +176,7 @@ void HyperLinkLabel::Paint(HDC given) {
     const COLORREF previousColour = SetTextColor(dc, colour);
     HGDIOBJ previousFont = SelectObject(dc, linkFont_ ? linkFont_ : textFont_);
     RECT box = linkRect_;
-    DrawTextA(dc, ShownText().c_str(), -1, &box, DT_WORDBREAK | AlignmentFlag());
+    DrawTextW(dc, WideText(ShownText()), -1, &box, DT_WORDBREAK | AlignmentFlag());
     if (GetFocus() == window_) DrawFocusRect(dc, &linkRect_);
     SetTextColor(dc, previousColour);
     if (previousFont) SelectObject(dc, previousFont);
@@ -193,7 +197,7 @@ LRESULT HyperLinkLabel::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPara
         relayed.message = message;
         relayed.wParam = wParam;
         relayed.lParam = lParam;
-        SendMessageA(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        SendMessageW(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
     switch (message) {
     case WM_ERASEBKGND:

@@ -6,6 +6,7 @@
 
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "support/windows/WideText.h"
 #include "ui/UiLogic.h"
 
 namespace launcher {
@@ -45,9 +46,9 @@ bool JreNotFoundDialog::ProcessDialogMessage(UINT message, WPARAM wParam, LPARAM
 void JreNotFoundDialog::OnInitDialog() {
     // The control's text, the download address, is label and target at once.
     downloadLink_.Attach(GetDlgItem(window_, IDC_DOWNLOAD_LINK));
-    SetDlgItemTextA(window_, IDC_MESSAGE, messageText_.c_str());
-    SendDlgItemMessageA(window_, IDC_ERROR_ICON, STM_SETICON,
-                        reinterpret_cast<WPARAM>(LoadIconA(nullptr, IDI_ERROR)), 0);
+    SetDlgItemTextW(window_, IDC_MESSAGE, WideText(messageText_));
+    SendDlgItemMessageW(window_, IDC_ERROR_ICON, STM_SETICON,
+                        reinterpret_cast<WPARAM>(LoadIconW(nullptr, MAKEINTRESOURCEW(32513))), 0);  // IDI_ERROR
     EnableWindow(GetDlgItem(window_, IDOK), FALSE);
     FitMessage();
     Centre();
@@ -60,9 +61,9 @@ void JreNotFoundDialog::FitMessage() {
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
     HDC dc = GetDC(message);
     if (!dc) return;
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(message, WM_GETFONT, 0, 0)));
+    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)));
     RECT needed = {0, 0, box.right - box.left, 0};
-    DrawTextA(dc, messageText_.c_str(), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+    DrawTextW(dc, WideText(messageText_), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
     SelectObject(dc, previous);
     ReleaseDC(message, dc);
     const int extra = (needed.bottom - needed.top) - (box.bottom - box.top);
@@ -89,7 +90,7 @@ void JreNotFoundDialog::Centre() {
     RECT dialog;
     if (!GetWindowRect(window_, &dialog)) return;
     RECT workArea;
-    if (!SystemParametersInfoA(SPI_GETWORKAREA, 0, &workArea, 0)) {
+    if (!SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0)) {
         workArea.left = workArea.top = 0;
         workArea.right = GetSystemMetrics(SM_CXSCREEN);
         workArea.bottom = GetSystemMetrics(SM_CYSCREEN);
@@ -108,30 +109,32 @@ void JreNotFoundDialog::OnBrowse() {
     // apartment-threaded thread; the launcher itself uses no COM, so the
     // thread leaves COM again once the browser is closed.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    BROWSEINFOA browse;
+    const WideText wideTitle(title);
+    BROWSEINFOW browse;
     ZeroMemory(&browse, sizeof browse);
     browse.hwndOwner = window_;
     browse.pidlRoot = nullptr;
     browse.pszDisplayName = nullptr;
-    browse.lpszTitle = title.c_str();
+    browse.lpszTitle = wideTitle;
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     browse.lpfn = nullptr;
-    LPITEMIDLIST item = SHBrowseForFolderA(&browse);
+    LPITEMIDLIST item = SHBrowseForFolderW(&browse);
     bool chosen = false;
     std::string path;
     if (item) {
         chosen = true;
-        char buffer[MAX_PATH];
-        buffer[0] = '\0';
-        if (SHGetPathFromIDListA(item, buffer)) path = buffer;
+        // The wide form: a folder named in any script comes back whole.
+        wchar_t buffer[MAX_PATH];
+        buffer[0] = L'\0';
+        if (SHGetPathFromIDListW(item, buffer)) path = Utf8Of(buffer);
         CoTaskMemFree(item);
     }
     if (SUCCEEDED(com)) CoUninitialize();
     // A cancelled browse changes nothing.
     if (!chosen) return;
 
-    SetDlgItemTextA(window_, IDC_JRE_PATH, path.c_str());
-    const JreChoice choice = ChooseJreFolder(os_, path, finder_);
+    SetDlgItemTextW(window_, IDC_JRE_PATH, WideText(path));
+    const JreChoice choice = ChooseJreFolder(path, finder_);
     jreFolder_ = choice.folder;
     jvmPath_ = choice.jvmPath;
     EnableWindow(GetDlgItem(window_, IDOK), jvmPath_.empty() ? FALSE : TRUE);

@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "support/windows/WideText.h"
 #include "ui/UiLogic.h"
 
 namespace launcher {
@@ -11,7 +12,7 @@ namespace ui {
 
 namespace {
 
-const char kSplashClass[] = "SplashScreenWindow";
+const wchar_t kSplashClass[] = L"SplashScreenWindow";
 
 #ifndef CS_DROPSHADOW
 #define CS_DROPSHADOW 0x00020000
@@ -21,7 +22,7 @@ const char kSplashClass[] = "SplashScreenWindow";
 // sees it: a truncated file would otherwise load as a picture with garbage
 // rows, and the window would show them.
 bool IsWholeBitmapFile(const std::string& path) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(WideText(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     LARGE_INTEGER size;
@@ -36,11 +37,11 @@ bool IsWholeBitmapFile(const std::string& path) {
 }
 
 bool RegisterSplashClass(bool shadow) {
-    WNDCLASSEXA windowClass;
+    WNDCLASSEXW windowClass;
     ZeroMemory(&windowClass, sizeof windowClass);
     windowClass.style = CS_DBLCLKS | CS_SAVEBITS | (shadow ? CS_DROPSHADOW : 0);
     windowClass.lpfnWndProc = &CustomWindow::WindowProcedure;
-    windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = kSplashClass;
     if (RegisterWindowClass(windowClass)) return true;
@@ -60,10 +61,10 @@ HWND SplashScreen::Create(const std::string& imagePath, bool shadow) {
     if (window_ || bitmap_) return nullptr;
     if (!IsWholeBitmapFile(imagePath)) return nullptr;
     bitmap_ = static_cast<HBITMAP>(
-        LoadImageA(ModuleInstance(), imagePath.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+        LoadImageW(ModuleInstance(), WideText(imagePath), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!bitmap_) return nullptr;
     BITMAP info;
-    if (GetObjectA(bitmap_, sizeof info, &info) == 0) return nullptr;
+    if (GetObjectW(bitmap_, sizeof info, &info) == 0) return nullptr;
     width_ = info.bmWidth;
     height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
     if (width_ <= 0 || height_ <= 0) return nullptr;
@@ -110,7 +111,7 @@ bool SplashThread::Start(const std::string& imagePath, bool shadow, std::atomic<
     imagePath_ = imagePath;
     shadow_ = shadow;
     windowHandle_ = &windowHandle;
-    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     thread_ = CreateThread(nullptr, 0, &SplashThread::ThreadMain, this, 0, &threadId_);
     if (!thread_) {
         // Nothing runs, so teardown has nothing to wait for.
@@ -140,9 +141,9 @@ DWORD WINAPI SplashThread::ThreadMain(void* parameter) {
     // Without a window the thread still waits for its quit message, so that
     // the teardown is the same on every path.
     MSG message;
-    while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
     if (window) DestroyWindow(window);
     return 0;
@@ -154,7 +155,7 @@ void SplashThread::Stop() {
         // post until it has ended; the wait on its handle is the pause
         // between attempts and returns as soon as the thread is gone.
         for (;;) {
-            PostThreadMessageA(threadId_, WM_QUIT, 0, 0);
+            PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
             DWORD status = 0;
             if (!GetExitCodeThread(thread_, &status) || status != STILL_ACTIVE) break;
             WaitForSingleObject(thread_, 10);

@@ -275,13 +275,13 @@ bool CheckBitmapFile(const std::string& head, uint64_t fileSize, int32_t& width,
     return true;
 }
 
-JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmLibraryFinder finder) {
+JreChoice ChooseJreFolder(const std::string& browsedPath, JvmLibraryFinder finder) {
     JreChoice choice;
     choice.folder = browsedPath;
     // An empty path names no folder; looking for "bin\..." relative to the
     // current directory would accept a folder the user never chose.
     if (browsedPath.empty()) return choice;
-    const size_t last = FindLastCharacter(os, browsedPath, '\\');
+    const size_t last = FindLastCharacter(browsedPath, '\\');
     if (last != browsedPath.size() - 1) choice.folder += '\\';
     choice.jvmPath = finder(choice.folder);
     return choice;

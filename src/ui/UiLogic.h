@@ -124,7 +124,7 @@ struct JreChoice {
 // looks for the library in the folder. A trailing byte of a double-byte
 // character is never taken for the backslash. An empty path chooses no
 // library.
-JreChoice ChooseJreFolder(Os& os, const std::string& browsedPath, JvmLibraryFinder finder);
+JreChoice ChooseJreFolder(const std::string& browsedPath, JvmLibraryFinder finder);
 
 }  // namespace ui
 }  // namespace launcher

@@ -11,11 +11,12 @@ namespace {
 
 // Each bound window carries its object in this window property; a property
 // leaves the class's and the control's own extra bytes alone.
-const char kObjectProperty[] = "JavaLauncher.WindowObject";
+const wchar_t kObjectProperty[] = L"JavaLauncher.WindowObject";
 
 struct ModuleState {
     HINSTANCE instance = nullptr;
-    std::vector<std::string> classes;
+    // The names, which are constants of the windows' sources.
+    std::vector<const wchar_t*> classes;
     // Thread-local slots of the objects being created (see below).
     DWORD creatingWindowSlot = TLS_OUT_OF_INDEXES;
     DWORD creatingDialogSlot = TLS_OUT_OF_INDEXES;
@@ -27,7 +28,7 @@ ModuleState gState;
 ModuleState& State() { return gState; }
 
 // The object whose window the calling thread is creating: windows get
-// messages before CreateWindowExA or DialogBoxParamA return (and before
+// messages before CreateWindowExW or DialogBoxParamW return (and before
 // WM_NCCREATE or WM_INITDIALOG), and the first of them binds it. Per thread,
 // since the splash thread creates windows too.
 // The system's own slots: the compiler's emulated thread-locals would bring
@@ -43,7 +44,7 @@ void SetCreating(DWORD slot, void* object) {
 
 template <typename T>
 T* BoundObject(HWND window) {
-    return static_cast<T*>(static_cast<WindowObject*>(GetPropA(window, kObjectProperty)));
+    return static_cast<T*>(static_cast<WindowObject*>(GetPropW(window, kObjectProperty)));
 }
 
 }  // namespace
@@ -57,41 +58,41 @@ void InitializeWindowLibrary(HINSTANCE instance) {
 
 void ReleaseWindowLibrary() {
     ModuleState& state = State();
-    for (const std::string& name : state.classes) UnregisterClassA(name.c_str(), ModuleInstance());
+    for (const wchar_t* name : state.classes) UnregisterClassW(name, ModuleInstance());
     state.classes.clear();
 }
 
 HINSTANCE ModuleInstance() {
     ModuleState& state = State();
-    return state.instance ? state.instance : GetModuleHandleA(nullptr);
+    return state.instance ? state.instance : GetModuleHandleW(nullptr);
 }
 
-bool RegisterWindowClass(WNDCLASSEXA windowClass) {
+bool RegisterWindowClass(WNDCLASSEXW windowClass) {
     ModuleState& state = State();
-    const std::string name = windowClass.lpszClassName ? windowClass.lpszClassName : "";
-    for (const std::string& known : state.classes)
-        if (lstrcmpiA(known.c_str(), name.c_str()) == 0) return true;
+    const wchar_t* name = windowClass.lpszClassName ? windowClass.lpszClassName : L"";
+    for (const wchar_t* known : state.classes)
+        if (lstrcmpiW(known, name) == 0) return true;
     windowClass.cbSize = sizeof windowClass;
     windowClass.hInstance = ModuleInstance();
-    if (!RegisterClassExA(&windowClass)) return false;
+    if (!RegisterClassExW(&windowClass)) return false;
     state.classes.push_back(name);
     return true;
 }
 
 // ---------------------------------------------------------------- CustomWindow
 
-HWND CustomWindow::CreateNative(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y,
+HWND CustomWindow::CreateNative(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y,
                                 int width, int height, HWND parent) {
     if (window_) return nullptr;
     SetCreating(State().creatingWindowSlot, this);
     HWND created =
-        CreateWindowExA(exStyle, className, title, style, x, y, width, height, parent, nullptr, ModuleInstance(), nullptr);
+        CreateWindowExW(exStyle, className, title, style, x, y, width, height, parent, nullptr, ModuleInstance(), nullptr);
     SetCreating(State().creatingWindowSlot, nullptr);
     return created;
 }
 
 LRESULT CustomWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK CustomWindow::WindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -101,15 +102,15 @@ LRESULT CALLBACK CustomWindow::WindowProcedure(HWND window, UINT message, WPARAM
         object = creating;
         SetCreating(State().creatingWindowSlot, nullptr);
         object->window_ = window;
-        if (!SetPropA(window, kObjectProperty, static_cast<WindowObject*>(object))) {
+        if (!SetPropW(window, kObjectProperty, static_cast<WindowObject*>(object))) {
             object->window_ = nullptr;
             object = nullptr;
         }
     }
-    if (!object) return DefWindowProcA(window, message, wParam, lParam);
+    if (!object) return DefWindowProcW(window, message, wParam, lParam);
     const LRESULT result = object->ProcessMessage(message, wParam, lParam);
     if (message == WM_NCDESTROY) {
-        RemovePropA(window, kObjectProperty);
+        RemovePropW(window, kObjectProperty);
         object->window_ = nullptr;
         object->OnFinalMessage();
     }
@@ -126,13 +127,13 @@ SubclassedWindow::~SubclassedWindow() {
 
 bool SubclassedWindow::Subclass(HWND window) {
     if (window_ || !window || !IsWindow(window)) return false;
-    if (GetPropA(window, kObjectProperty)) return false;
-    if (!SetPropA(window, kObjectProperty, static_cast<WindowObject*>(this))) return false;
+    if (GetPropW(window, kObjectProperty)) return false;
+    if (!SetPropW(window, kObjectProperty, static_cast<WindowObject*>(this))) return false;
     SetLastError(0);
     const LONG_PTR previous =
-        SetWindowLongPtrA(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedWindow::SubclassProcedure));
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassedWindow::SubclassProcedure));
     if (previous == 0 && GetLastError() != 0) {
-        RemovePropA(window, kObjectProperty);
+        RemovePropW(window, kObjectProperty);
         return false;
     }
     previous_ = reinterpret_cast<WNDPROC>(previous);
@@ -141,8 +142,8 @@ bool SubclassedWindow::Subclass(HWND window) {
 }
 
 void SubclassedWindow::Unbind() {
-    SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-    RemovePropA(window_, kObjectProperty);
+    SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    RemovePropW(window_, kObjectProperty);
     window_ = nullptr;
 }
 
@@ -151,17 +152,17 @@ LRESULT SubclassedWindow::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPa
 }
 
 LRESULT SubclassedWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) {
-    return CallWindowProcA(previous_, window_, message, wParam, lParam);
+    return CallWindowProcW(previous_, window_, message, wParam, lParam);
 }
 
 LRESULT CALLBACK SubclassedWindow::SubclassProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     SubclassedWindow* object = BoundObject<SubclassedWindow>(window);
-    if (!object) return DefWindowProcA(window, message, wParam, lParam);
+    if (!object) return DefWindowProcW(window, message, wParam, lParam);
     if (message == WM_NCDESTROY) {
         // The control's own procedure gets its last message itself.
         const WNDPROC previous = object->previous_;
         object->Unbind();
-        const LRESULT result = CallWindowProcA(previous, window, message, wParam, lParam);
+        const LRESULT result = CallWindowProcW(previous, window, message, wParam, lParam);
         object->OnFinalMessage();
         return result;
     }
@@ -174,7 +175,7 @@ INT_PTR ModalDialog::ShowModalDialog(int templateId, HWND owner) {
     if (window_) return 0;
     SetCreating(State().creatingDialogSlot, this);
     const INT_PTR result =
-        DialogBoxParamA(ModuleInstance(), MAKEINTRESOURCEA(templateId), owner, &ModalDialog::DialogProcedure, 0);
+        DialogBoxParamW(ModuleInstance(), MAKEINTRESOURCEW(templateId), owner, &ModalDialog::DialogProcedure, 0);
     SetCreating(State().creatingDialogSlot, nullptr);
     return result;
 }
@@ -186,7 +187,7 @@ INT_PTR CALLBACK ModalDialog::DialogProcedure(HWND window, UINT message, WPARAM 
         object = creating;
         SetCreating(State().creatingDialogSlot, nullptr);
         object->window_ = window;
-        if (!SetPropA(window, kObjectProperty, static_cast<WindowObject*>(object))) {
+        if (!SetPropW(window, kObjectProperty, static_cast<WindowObject*>(object))) {
             object->window_ = nullptr;
             object = nullptr;
         }
@@ -195,13 +196,13 @@ INT_PTR CALLBACK ModalDialog::DialogProcedure(HWND window, UINT message, WPARAM 
     INT_PTR result = 0;
     const bool handled = object->ProcessDialogMessage(message, wParam, lParam, result);
     if (message == WM_NCDESTROY) {
-        RemovePropA(window, kObjectProperty);
+        RemovePropW(window, kObjectProperty);
         object->window_ = nullptr;
         object->OnFinalMessage();
     }
     if (!handled) return FALSE;
     if (message == WM_INITDIALOG) return result;
-    SetWindowLongPtrA(window, DWLP_MSGRESULT, result);
+    SetWindowLongPtrW(window, DWLP_MSGRESULT, result);
     return TRUE;
 }
 

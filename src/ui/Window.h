@@ -1,4 +1,4 @@
-// Win32 only: the launcher's small window library: window objects bound to native windows, subclassing of a control, modal dialogs from a resource template, and window-class registration.
+// Win32 only: the launcher's small window library, all of it Unicode windows (their text UTF-16, whatever the code page): window objects bound to native windows, subclassing of a control, modal dialogs from a resource template, and window-class registration.
 #pragma once
 
 #include <windows.h>
@@ -17,10 +17,11 @@ void ReleaseWindowLibrary();
 HINSTANCE ModuleInstance();
 
 // Registers `windowClass` (its hInstance is set to ModuleInstance()) unless
-// this process registered a class of that name already. Returns false when
+// this process registered a class of that name already. The name must be a
+// constant: it is kept until the classes are released. Returns false when
 // the system refuses it. Registration happens only on the thread that owns
 // the class's windows, so no lock is taken.
-bool RegisterWindowClass(WNDCLASSEXA windowClass);
+bool RegisterWindowClass(WNDCLASSEXW windowClass);
 
 // Conversions between the portable rectangle and the platform's.
 inline Rect FromRECT(const RECT& r) { return Rect{r.left, r.top, r.right, r.bottom}; }
@@ -60,9 +61,9 @@ public:
 protected:
     // Creates the native window and binds this object to it from its very
     // first message on. Null when it cannot be created.
-    HWND CreateNative(DWORD exStyle, const char* className, const char* title, DWORD style, int x, int y, int width,
+    HWND CreateNative(DWORD exStyle, const wchar_t* className, const wchar_t* title, DWORD style, int x, int y, int width,
                       int height, HWND parent);
-    // Unhandled messages go to DefWindowProcA.
+    // Unhandled messages go to DefWindowProcW.
     virtual LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam);
 };
 
@@ -93,7 +94,7 @@ private:
 class ModalDialog : public WindowObject {
 public:
     // Runs the system's modal loop with `owner` and an initialisation value
-    // of 0; returns the value the dialog ended with, or what DialogBoxParamA
+    // of 0; returns the value the dialog ended with, or what DialogBoxParamW
     // returns when the dialog cannot be created (0 or -1).
     INT_PTR ShowModalDialog(int templateId, HWND owner);
 

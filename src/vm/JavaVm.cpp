@@ -3,6 +3,7 @@
 
 #include "resources/strings.h"
 #include "support/Text.h"
+#include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -69,6 +70,10 @@ jstring NewJavaStringFromUtf8(JNIEnv* env, const std::string& text) {
     return env->NewString(reinterpret_cast<const jchar*>(utf16.data()), static_cast<jsize>(utf16.size()));
 }
 
+jstring NewJavaText(JNIEnv* env, const std::string& text, bool utf8, jstring encoding) {
+    return utf8 ? NewJavaStringFromUtf8(env, text) : NewJavaString(env, text, encoding);
+}
+
 jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring encoding) {
     const std::vector<std::string>& list = arguments.list;
     jclass stringClass = env->FindClass("java/lang/String");
@@ -77,7 +82,7 @@ jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring e
     env->DeleteLocalRef(stringClass);
     if (!array) return nullptr;
     for (size_t i = 0; i < list.size(); ++i) {
-        jstring item = arguments.utf8 ? NewJavaStringFromUtf8(env, list[i]) : NewJavaString(env, list[i], encoding);
+        jstring item = NewJavaText(env, list[i], arguments.utf8, encoding);
         if (!item) {
             env->DeleteLocalRef(array);
             return nullptr;
@@ -88,12 +93,12 @@ jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring e
     return array;
 }
 
-bool RedirectStream(JNIEnv* env, const std::string& fileName, const char* setter, jstring encoding) {
+bool RedirectStream(JNIEnv* env, const std::string& fileName, bool utf8, const char* setter, jstring encoding) {
     auto fail = [env]() {
         DescribePending(env);
         return false;
     };
-    jstring name = NewJavaString(env, fileName, encoding);
+    jstring name = NewJavaText(env, fileName, utf8, encoding);
     if (!name) return fail();
     jclass fileClass = env->FindClass("java/io/FileOutputStream");
     if (!fileClass) return fail();
@@ -120,8 +125,13 @@ Status JavaVm::Load(const std::string& jvmPath) {
     // Current runtimes' jvm.dll needs the C runtime that lies in the home's
     // bin folder, which is neither beside jvm.dll nor on the search path.
     const std::string dependencies = JvmHomeOf(jvmPath, layout_.separator) + layout_.separator + layout_.binFolder;
+    // The runtime finds its home by the name its library was loaded by, and
+    // reads that name in the code page: a path the code page cannot hold is
+    // loaded by its short form.
+    const Expected<std::string> carried = CarriedPath(os_, jvmPath);
+    if (!carried) return Fail(carried.Error());
     SystemError error;
-    LibraryHandle library = os_.OpenLibrary(jvmPath, dependencies, error);
+    LibraryHandle library = os_.OpenLibrary(*carried, dependencies, error);
     if (!library) {
         if (!error.reason.empty())
             return Fail(Message{IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, 0, jvmPath, error.reason, 0, {}});
@@ -239,14 +249,16 @@ Status JavaVm::Create(const std::vector<std::string>& options, const std::string
     vm_ = vm;
     env_ = static_cast<JNIEnv*>(env);
     nativeEncoding_ = launcher::NativeEncoding(env_);
-    if (!outputFile.empty()) RedirectStream(env_, outputFile, "setOut", nativeEncoding_);
-    if (!errorFile.empty()) RedirectStream(env_, errorFile, "setErr", nativeEncoding_);
+    // File names reach Java as its own strings: every character is kept.
+    const bool utf8 = os_.TextIsUtf8();
+    if (!outputFile.empty()) RedirectStream(env_, outputFile, utf8, "setOut", nativeEncoding_);
+    if (!errorFile.empty()) RedirectStream(env_, errorFile, utf8, "setErr", nativeEncoding_);
     return Status();
 }
 
 Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& arguments) {
     JNIEnv* env = env_;
-    jstring className = NewJavaString(env, mainClassName, nativeEncoding_);
+    jstring className = NewJavaText(env, mainClassName, os_.TextIsUtf8(), nativeEncoding_);
     if (!className) return Fail(WithText(IDS_MAIN_CLASS_NOT_LOADED, mainClassName));
     const char* utf = env->GetStringUTFChars(className, nullptr);
     if (!utf) {

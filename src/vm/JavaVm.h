@@ -44,8 +44,9 @@ public:
     JavaVm(const JavaVm&) = delete;
     JavaVm& operator=(const JavaVm&) = delete;
 
-    // Loads the JVM library with its home's bin folder searched for the
-    // libraries it needs, and finds JNI_CreateJavaVM and
+    // Loads the JVM library (by its short form when the code page cannot
+    // hold its path; 226 when it has none) with its home's bin folder
+    // searched for the libraries it needs, and finds JNI_CreateJavaVM and
     // JNI_GetDefaultJavaVMInitArgs (222; 202 with 212).
     Status Load(const std::string& jvmPath);
     // Creates the VM with `options` (203 with 213, followed by what the VM
@@ -108,11 +109,14 @@ jstring NativeEncoding(JNIEnv* env);
 jstring NewJavaString(JNIEnv* env, const std::string& text, jstring encoding);
 // UTF-8 text to a java.lang.String made from its UTF-16.
 jstring NewJavaStringFromUtf8(JNIEnv* env, const std::string& text);
+// Launcher text to a java.lang.String: from UTF-8 when it is, else decoded
+// with `encoding` as NewJavaString does.
+jstring NewJavaText(JNIEnv* env, const std::string& text, bool utf8, jstring encoding);
 // The arguments as a String[]: from UTF-8 when they are, else decoded with
 // the native encoding.
 jobjectArray NewArgumentArray(JNIEnv* env, const Arguments& arguments, jstring encoding);
 // Replaces System.out ("setOut") or System.err ("setErr") by a PrintStream
-// over a new FileOutputStream of `fileName`.
-bool RedirectStream(JNIEnv* env, const std::string& fileName, const char* setter, jstring encoding);
+// over a new FileOutputStream of `fileName` (launcher text, UTF-8 or not).
+bool RedirectStream(JNIEnv* env, const std::string& fileName, bool utf8, const char* setter, jstring encoding);
 
 }  // namespace launcher

@@ -263,7 +263,8 @@ struct Obj {
     std::string charset;          // String
     std::vector<Obj*> elements;   // Object[]
     std::string message;          // Throwable
-    std::string path;             // FileOutputStream
+    std::string path;             // FileOutputStream: its name in the native encoding
+    std::string text;             // FileOutputStream: its name as Java has it, in UTF-8
     FILE* file = nullptr;         // FileOutputStream, open while the world lives
     Obj* target = nullptr;        // PrintStream: where it writes
 };
@@ -814,7 +815,13 @@ jobject NewObjectCore(Call& c, jclass clazz, jmethodID id, const std::vector<jva
             std::string reason = "Access is denied";
             if (!c.world.unopenableFiles.count(path)) {
                 errno = 0;
+#ifdef _WIN32
+                // A Windows runtime opens files by their UTF-16 names, so
+                // that any character reaches the file system.
+                file = _wfopen(reinterpret_cast<const wchar_t*>(name->chars.c_str()), L"wb");
+#else
                 file = std::fopen(path.c_str(), "wb");
+#endif
                 if (!file) reason = std::strerror(errno);
             }
             if (!file) {
@@ -824,6 +831,7 @@ jobject NewObjectCore(Call& c, jclass clazz, jmethodID id, const std::vector<jva
             }
             made = NewObj(c.s, ObjKind::FileOutputStream, "java/io/FileOutputStream");
             made->path = path;
+            made->text = Utf8(name->chars);
             made->file = file;
             break;
         }
@@ -933,7 +941,8 @@ void CallStaticVoidCore(Call& c, jclass clazz, jmethodID id, const std::vector<j
             if (stream && stream->kind != ObjKind::PrintStream) c.Fail(m->name + " given " + Describe(stream));
             Obj* file = FileBehind(stream);
             (m->kind == MethodKind::SetOut ? c.s.out : c.s.err) = stream;
-            c.Event(m->kind == MethodKind::SetOut ? "set_out" : "set_err", {file ? file->path : std::string()},
+            c.Event(m->kind == MethodKind::SetOut ? "set_out" : "set_err",
+                    {file ? file->path : std::string(), file ? file->text : std::string()},
                     stream ? 1 : 0);
             return;
         }

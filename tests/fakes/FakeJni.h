@@ -23,7 +23,8 @@
 //   new_object              [class, signature]; strings = String arguments; result 1 when made
 //   main, secondary_main    [class]; strings = the elements of the String[] (result 0 when the array was null)
 //   main_returned           [exception class, empty when none]
-//   set_out, set_err        [file the PrintStream writes to, empty when not a file]
+//   set_out, set_err        [file the PrintStream writes to in the native encoding, empty when not
+//                           a file; its name in UTF-8]
 //   get_property            [key, value]; result 0 when the property is absent
 //   new_byte_array          [length]
 //   set_byte_array_region   [start, length, the bytes]

@@ -1,9 +1,9 @@
 // The tests' in-memory operating system.
 #include "fakes/FakeOs.h"
 
-#include "settings/ProfileFile.h"
 #include "support/ExpandText.h"
 #include "support/Messages.h"
+#include "support/Text.h"
 
 namespace launcher {
 
@@ -38,20 +38,6 @@ bool FakeOs::ModuleFilePath(std::string& path, uint32_t& error) {
         return false;
     }
     path = modulePath;
-    return true;
-}
-
-std::string FakeOs::ReadProfileValue(const std::string& file, const std::string& section, const std::string& key) {
-    calls.push_back("ReadProfileValue");
-    profileReads.push_back(section + "|" + key);
-    auto it = files.find(file);
-    return it == files.end() ? std::string() : ProfileValue(it->second, section, key);
-}
-
-bool FakeOs::WriteProfileValue(const std::string& file, const std::string& section, const std::string& key,
-                                const std::string& value) {
-    calls.push_back("WriteProfileValue");
-    files[file] = ProfileWithValue(files[file], section, key, value);
     return true;
 }
 
@@ -118,6 +104,42 @@ bool FakeOs::AppendToFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+bool FakeOs::RewriteFile(const std::string& path, const std::string& contents) {
+    calls.push_back("RewriteFile " + path);
+    if (replaceFails) return false;
+    replaced.push_back(path);
+    files[path] = contents;
+    return true;
+}
+
+bool FakeOs::ShortPath(const std::string& path, std::string& shortPath) {
+    auto it = shortPaths.find(path);
+    if (it == shortPaths.end()) return false;
+    shortPath = it->second;
+    return true;
+}
+
+std::string FakeOs::TextFrom(Charset charset, const std::string& bytes) {
+    if (!textUtf8 || charset == Charset::Utf8) return bytes;
+    std::u16string units;
+    for (const char c : bytes) units += static_cast<char16_t>(static_cast<unsigned char>(c));
+    return Utf16ToUtf8(units);
+}
+
+bool FakeOs::TextTo(Charset charset, const std::string& text, std::string& bytes) {
+    if (!textUtf8 || charset == Charset::Utf8) {
+        bytes = text;
+        return charset == Charset::CodePage || IsUtf8(text);
+    }
+    bytes.clear();
+    if (!IsUtf8(text)) return false;
+    for (const char16_t unit : Utf8ToUtf16(text)) {
+        if (unit > 0xFF) return false;
+        bytes += static_cast<char>(unit);
+    }
+    return true;
+}
+
 bool FakeOs::GetEnv(const std::string& name, std::string& value) {
     for (const auto& e : environment)
         if (Lower(e.first) == Lower(name)) {
@@ -178,8 +200,6 @@ void FakeOs::ShowError(WindowHandle owner, const std::string& text) {
 void FakeOs::WriteVmOutput(void*, const std::string& text) { standardError += text; }
 
 void FakeOs::Exit(int code) { exitCodes.push_back(code); }
-
-bool FakeOs::IsLeadByte(unsigned char c) { return leadBytes.count(c) != 0; }
 
 std::string FakeOs::LoadText(int id) { return BuiltInText(id); }
 

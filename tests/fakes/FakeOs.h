@@ -23,12 +23,19 @@ public:
 
     // --- configuration ---
     std::vector<std::string> arguments;
-    bool argumentsUtf8 = false;
+    // false: text is bytes as on POSIX in a UTF-8 locale (every conversion
+    // keeps them). true: text is UTF-8 as on Windows, whose code page is
+    // ISO-8859-1 here (U+0000 to U+00FF, one byte each).
+    bool textUtf8 = false;
     std::string modulePath = "C:\\Apps\\Tool\\tool.exe";
     bool modulePathFails = false;
     uint32_t modulePathError = 0;
-    // file -> contents, in the profile format (read through ProfileValue).
+    // file -> contents (settings files in the profile format).
     std::map<std::string, std::string> files;
+    // RewriteFile fails, leaving the file as it was.
+    bool replaceFails = false;
+    // Short forms: path -> its short (8.3) form.
+    std::map<std::string, std::string> shortPaths;
     // Paths that exist (files or folders), besides the keys of `files`.
     std::set<std::string> paths;
     // Registry: key path (no trailing backslash) -> sub-key names; and
@@ -55,8 +62,6 @@ public:
     enum class Instance { Unavailable, First, Later };
     Instance instance = Instance::First;
     bool handOverSucceeds = true;
-    // Lead bytes of a double-byte code page (none by default).
-    std::set<unsigned char> leadBytes;
 
     // --- record ---
     std::vector<Shown> shown;
@@ -65,7 +70,7 @@ public:
     std::vector<std::string> loaded;               // library paths, in order
     std::vector<std::string> dependencyFolders;    // as passed with each load
     std::vector<std::string> dialogMessages;       // not-found texts shown
-    std::vector<std::string> profileReads;         // "section|key", in order
+    std::vector<std::string> replaced;             // files RewriteFile wrote, in order
     std::vector<std::string> calls;                // every seam call, by name
     std::vector<std::string> pathsAsked;           // PathExists, in order
     std::vector<std::string> splashes;             // "path|shadow" of each StartSplash
@@ -82,12 +87,8 @@ public:
     void AddFiles(const std::string& home, const std::vector<std::string>& relative);
 
     std::vector<std::string> CommandLineArguments() override;
-    bool ArgumentsAreUtf8() override { return argumentsUtf8; }
+    bool TextIsUtf8() override { return textUtf8; }
     bool ModuleFilePath(std::string& path, uint32_t& error) override;
-    std::string ReadProfileValue(const std::string& file, const std::string& section,
-                                  const std::string& key) override;
-    bool WriteProfileValue(const std::string& file, const std::string& section, const std::string& key,
-                            const std::string& value) override;
     bool RegistrySubKeys(const std::string& keyPath, std::vector<std::string>& names) override;
     bool RegistryValue(const std::string& keyPath, const std::string& valueName, std::string& data) override;
     bool PathExists(const std::string& path) override;
@@ -96,6 +97,10 @@ public:
     bool ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,
                     uint64_t& fileSize) override;
     bool AppendToFile(const std::string& path, const std::string& text) override;
+    bool RewriteFile(const std::string& path, const std::string& contents) override;
+    bool ShortPath(const std::string& path, std::string& shortPath) override;
+    std::string TextFrom(Charset charset, const std::string& bytes) override;
+    bool TextTo(Charset charset, const std::string& text, std::string& bytes) override;
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
     std::string ExpandEnvironment(const std::string& text) override;
@@ -107,7 +112,6 @@ public:
     void ShowError(WindowHandle owner, const std::string& text) override;
     void WriteVmOutput(void* stream, const std::string& text) override;
     void Exit(int code) override;
-    bool IsLeadByte(unsigned char c) override;
     std::string LoadText(int id) override;
     std::unique_ptr<InstanceChannel> OpenInstanceChannel(const std::string& name, HandOverReceiver receiver,
                                                          void* context) override;

@@ -746,20 +746,21 @@ LRESULT SendTree(HWND tree, UINT message, WPARAM wParam, LPARAM lParam) {
 
 std::wstring ItemText(HWND tree, LRESULT item) {
     if (!item) return std::wstring();
-    const size_t textOffset = sizeof(TVITEMA), textSize = 520;
-    RemoteMemory remote(tree, textOffset + textSize);
+    // The wide form: folder names in any script come back whole.
+    const size_t textOffset = sizeof(TVITEMW), textSize = 520;
+    RemoteMemory remote(tree, textOffset + textSize * sizeof(wchar_t));
     if (!remote.ok()) return std::wstring();
-    TVITEMA tv;
+    TVITEMW tv;
     std::memset(&tv, 0, sizeof tv);
     tv.mask = TVIF_TEXT | TVIF_HANDLE;
     tv.hItem = reinterpret_cast<HTREEITEM>(item);
-    tv.pszText = remote.at(textOffset);
+    tv.pszText = reinterpret_cast<wchar_t*>(remote.at(textOffset));
     tv.cchTextMax = static_cast<int>(textSize - 1);
     remote.Write(0, &tv, sizeof tv);
-    if (!SendTree(tree, TVM_GETITEMA, 0, reinterpret_cast<LPARAM>(remote.at(0)))) return std::wstring();
-    std::vector<char> text(textSize, '\0');
-    remote.Read(textOffset, text.data(), textSize - 1);
-    return FromAnsi(text.data());
+    if (!SendTree(tree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(remote.at(0)))) return std::wstring();
+    std::vector<wchar_t> text(textSize, L'\0');
+    remote.Read(textOffset, text.data(), (textSize - 1) * sizeof(wchar_t));
+    return std::wstring(text.data());
 }
 
 std::wstring CaretItemText(HWND tree) { return ItemText(tree, SendTree(tree, TVM_GETNEXTITEM, TVGN_CARET, 0)); }

@@ -28,7 +28,13 @@
 //   STANDIN_START_FAILS_WITH     =exit: the exit hook (with 1) instead of abort
 //   STANDIN_MAIN_EXIT            main calls System.exit with this code: the exit hook, then the
 //                                process ends with the code
+//   STANDIN_STRICT_PATHS         =1: like a real runtime, JNI_CreateJavaVM fails (-1) when the name
+//                                this library was loaded by names no file once read in the ANSI code
+//                                page (a runtime finds its home from it), and no class is found
+//                                when a class-path entry does not open
 //
+// Like a real runtime, the stand-in reads its option strings in the ANSI code
+// page: create_java_vm also logs what it decoded.
 // The log holds one JSON object per line, each line written with one append,
 // so that several processes and threads can share a log. Every line has
 // "event" (the fake's event kind), "pid", "tid" (the Windows thread id) and
@@ -41,10 +47,18 @@
 // "text": <the Java characters, as real JSON text>}.
 //   create_java_vm   "version" (hex), "options", "ignoreUnrecognized", "result", "runtime" (the
 //                    name standinrt.dll gave), "env": KX_JVM_PATH, KX_JVM_HOME and Path as seen
-//                    at that moment (null when unset)
+//                    at that moment, as text (null when unset); "acp" (the ANSI code page), "decoded"
+//                    (each option read in it, as text), "module" and "moduleOpens" (this
+//                    library's name as GetModuleFileNameA gives it, read in the code page, and
+//                    whether that names a file), "classPath" and "libraryPath" (the entries of
+//                    -Djava.class.path and -Djava.library.path, read in the code page, each
+//                    {"entry": text, "opens": whether it names a file or folder; for "dir\*" the
+//                    folder})
 //   find_class       "name", "found"
 //   main, secondary_main   "class", "args" (Java strings; null for a null array)
-//   set_out, set_err "file" (empty when the stream is not over a file)
+//   set_out, set_err "file" (empty when the stream is not over a file; its name in the runtime's native
+//                    encoding), "fileText" (the name as Java has it; the file is opened by it, as a
+//                    Windows runtime opens files by their UTF-16 names)
 //   exception_described    "class" (dot form), "message", "to" ("stderr" or the file)
 //   attach_current_thread  "name", "result";  detach_current_thread  "result"
 //   destroy_java_vm  "result", "waited" (threads it waited for); written when it returns
@@ -183,14 +197,98 @@ std::string JsonJavaString(const FakeJavaString& s) {
            ",\"text\":" + JsonText(s.text) + "}";
 }
 
-std::string JsonEnv(const char* name) {
-    std::string value;
-    return Env(name, value) ? JsonBytes(value) : "null";
+// A variable as Java's System.getenv sees it: Unicode text.
+std::string JsonEnv(const wchar_t* name) {
+    std::vector<wchar_t> buffer(32768);
+    wchar_t* value = buffer.data();
+    SetLastError(0);
+    const DWORD length = GetEnvironmentVariableW(name, value, 32768);
+    if (length == 0 && GetLastError() == ERROR_ENVVAR_NOT_FOUND) return "null";
+    if (length >= 32768) return "null";
+    const int size = WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0) WideCharToMultiByte(CP_UTF8, 0, value, static_cast<int>(length), &text[0], size, nullptr, nullptr);
+    return JsonText(text);
 }
 
 std::string Detail(const FakeJniEvent& e, size_t i) { return i < e.detail.size() ? e.detail[i] : std::string(); }
 
 const char* gRuntimeName = "";
+
+// ------------------------------------------------------------ the code page
+
+// Bytes in the ANSI code page, as a real runtime reads its options.
+std::wstring FromCodePage(const std::string& bytes) {
+    const int length = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring wide(static_cast<size_t>(length > 0 ? length : 0), L'\0');
+    if (length > 0) MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], length);
+    return wide;
+}
+
+std::string Utf8(const std::wstring& wide) {
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                           nullptr, nullptr);
+    std::string text(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), &text[0], length, nullptr, nullptr);
+    return text;
+}
+
+bool Opens(std::wstring path) {
+    if (path.size() >= 2 && path.compare(path.size() - 2, 2, L"\\*") == 0) path.resize(path.size() - 2);
+    return !path.empty() && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// What the runtime made of its options, for the log.
+struct Reading {
+    std::vector<std::string> decoded;
+    std::string module;
+    bool moduleOpens = false;
+    std::string classPath, libraryPath;  // JSON lists
+    bool classPathOpens = true;
+};
+Reading gReading;
+
+// The entries of a path list as JSON, and whether each opens.
+std::string Entries(const std::wstring& list, bool& allOpen) {
+    std::string json = "[";
+    size_t start = 0;
+    for (;;) {
+        const size_t end = list.find(L';', start);
+        const std::wstring entry = list.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+        if (!entry.empty()) {
+            const bool opens = Opens(entry);
+            allOpen = allOpen && opens;
+            json += std::string(json.size() > 1 ? "," : "") + "{\"entry\":" + JsonText(Utf8(entry)) +
+                    ",\"opens\":" + (opens ? "true" : "false") + "}";
+        }
+        if (end == std::wstring::npos) break;
+        start = end + 1;
+    }
+    return json + "]";
+}
+
+void ReadOptions(const JavaVMInitArgs& init) {
+    Reading reading;
+    bool ignored = true;
+    reading.classPath = reading.libraryPath = "[]";
+    for (jint i = 0; i < init.nOptions; ++i) {
+        if (!init.options || !init.options[i].optionString) break;
+        const std::wstring text = FromCodePage(init.options[i].optionString);
+        reading.decoded.push_back(Utf8(text));
+        if (text.compare(0, 18, L"-Djava.class.path=") == 0) reading.classPath = Entries(text.substr(18), reading.classPathOpens);
+        if (text.compare(0, 20, L"-Djava.library.path=") == 0) reading.libraryPath = Entries(text.substr(20), ignored);
+    }
+    HMODULE self = nullptr;
+    GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       reinterpret_cast<LPCSTR>(&ReadOptions), &self);
+    char name[MAX_PATH * 4] = {0};
+    const DWORD length = GetModuleFileNameA(self, name, sizeof name);
+    const std::wstring module = FromCodePage(std::string(name, length));
+    reading.module = Utf8(module);
+    reading.moduleOpens = Opens(module);
+    gReading = reading;
+}
 
 // What JNI_CreateJavaVM was given beyond the options, kept by the export
 // itself: the event hook runs under the fake's lock, where the record cannot
@@ -207,8 +305,13 @@ std::string LogLine(const FakeJniEvent& e) {
         std::snprintf(version, sizeof version, "0x%08lx", static_cast<unsigned long>(gCreationVersion));
         line += ",\"version\":\"" + std::string(version) + "\",\"options\":" + JsonList(e.detail) +
                 ",\"ignoreUnrecognized\":" + (gCreationIgnore ? "true" : "false") + result +
-                ",\"runtime\":" + JsonBytes(gRuntimeName) + ",\"env\":{\"KX_JVM_PATH\":" + JsonEnv("KX_JVM_PATH") +
-                ",\"KX_JVM_HOME\":" + JsonEnv("KX_JVM_HOME") + ",\"Path\":" + JsonEnv("Path") + "}";
+                ",\"runtime\":" + JsonBytes(gRuntimeName) + ",\"env\":{\"KX_JVM_PATH\":" + JsonEnv(L"KX_JVM_PATH") +
+                ",\"KX_JVM_HOME\":" + JsonEnv(L"KX_JVM_HOME") + ",\"Path\":" + JsonEnv(L"Path") + "}" +
+                ",\"acp\":" + std::to_string(GetACP()) + ",\"decoded\":[";
+        for (size_t i = 0; i < gReading.decoded.size(); ++i) line += (i ? "," : "") + JsonText(gReading.decoded[i]);
+        line += "],\"module\":" + JsonText(gReading.module) + ",\"moduleOpens\":" +
+                (gReading.moduleOpens ? "true" : "false") + ",\"classPath\":" + gReading.classPath +
+                ",\"libraryPath\":" + gReading.libraryPath;
     } else if (e.kind == "find_class") {
         line += ",\"name\":" + JsonBytes(Detail(e, 0)) + ",\"found\":" + (e.result ? "true" : "false");
     } else if (e.kind == "main" || e.kind == "secondary_main") {
@@ -221,7 +324,7 @@ std::string LogLine(const FakeJniEvent& e) {
             line += "]";
         }
     } else if (e.kind == "set_out" || e.kind == "set_err") {
-        line += ",\"file\":" + JsonBytes(Detail(e, 0));
+        line += ",\"file\":" + JsonBytes(Detail(e, 0)) + ",\"fileText\":" + JsonText(Detail(e, 1));
     } else if (e.kind == "exception_described") {
         line += ",\"class\":" + JsonBytes(Detail(e, 0)) + ",\"message\":" + JsonBytes(Detail(e, 1)) +
                 ",\"to\":" + JsonBytes(Detail(e, 2));
@@ -236,9 +339,10 @@ std::string LogLine(const FakeJniEvent& e) {
 }
 
 // One append per line: FILE_APPEND_DATA makes each write land whole at the
-// end, also when other processes append to the same log.
-void AppendToLog(const std::string& path, const std::string& line) {
-    HANDLE file = CreateFileA(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+// end, also when other processes append to the same log. The log may lie in
+// a folder named in any script.
+void AppendToLog(const std::wstring& path, const std::string& line) {
+    HANDLE file = CreateFileW(path.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
@@ -301,8 +405,10 @@ FakeJvmWorld* MakeWorld() {
         world->mainExitCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
         world->exitProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
     }
-    if (Env("STANDIN_LOG", value) && !value.empty()) {
-        std::string log = value;
+    wchar_t logPath[32768];
+    const DWORD logLength = GetEnvironmentVariableW(L"STANDIN_LOG", logPath, 32768);
+    if (logLength > 0 && logLength < 32768) {
+        const std::wstring log(logPath, logLength);
         world->onEvent = [log](const FakeJniEvent& e) { AppendToLog(log, LogLine(e)); };
     }
     world->Install();
@@ -323,8 +429,18 @@ extern "C" JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, vo
     if (args) {
         launcher::gCreationVersion = static_cast<JavaVMInitArgs*>(args)->version;
         launcher::gCreationIgnore = static_cast<JavaVMInitArgs*>(args)->ignoreUnrecognized != JNI_FALSE;
+        launcher::ReadOptions(*static_cast<JavaVMInitArgs*>(args));
     }
-    launcher::World();
+    launcher::FakeJvmWorld& world = launcher::World();
+    if (launcher::EnvOr("STANDIN_STRICT_PATHS", "") == "1") {
+        // A runtime that cannot find its home does not start; one whose class
+        // path does not open finds no application class.
+        if (!launcher::gReading.moduleOpens) world.createResult = JNI_ERR;
+        if (!launcher::gReading.classPathOpens) {
+            world.anyClassExists = false;
+            world.classes.clear();
+        }
+    }
     return FakeJni_CreateJavaVM(pvm, penv, args);
 }
 

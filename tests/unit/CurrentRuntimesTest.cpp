@@ -262,7 +262,7 @@ TEST(CurrentRuntimes, UnicodeArgumentsReachMainAsUtf16) {
     os.libraries["C:\\jre\\bin\\client\\jvm.dll"] = FakeJniSymbols();
     world.anyClassExists = true;
     world.Install();
-    os.argumentsUtf8 = true;
+    os.textUtf8 = true;
     const std::vector<std::string> arguments = {"\xce\x95\xce\xbb", "\xe4\xb8\xad\xe6\x96\x87", "\xf0\x9f\x98\x80",
                                                 "-nosplash"};
     os.arguments = arguments;

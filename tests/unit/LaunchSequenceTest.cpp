@@ -38,7 +38,9 @@ struct Machine {
     }
 
     void Set(const std::string& section, const std::string& key, const std::string& value) {
-        os.WriteProfileValue(kSettingsFile, section, key, value);
+        std::string edited;
+        ASSERT_TRUE(EditProfile(os.files[kSettingsFile], TextEncoding::CodePage, section, key, value, edited));
+        os.files[kSettingsFile] = edited;
         os.calls.clear();
     }
 

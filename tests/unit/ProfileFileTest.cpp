@@ -174,7 +174,9 @@ TEST(ProfileValue, DecodesByteOrderMarks) {
         {"UTF-16 surrogate pair ending the file", Utf16(u"[S]\nk=\U0001F600", false), "S", "k", "\xf0\x9f\x98\x80"},
         {"UTF-16 BE as UTF-8", Utf16(text, true), "S", "a", "caf\xc3\xa9"},
         {"UTF-16 odd last byte ignored", Utf16(u"[S]\nk=v", false) + "x", "S", "k", "v"},
-        {"UTF-16 unpaired surrogate", Utf16(u"[S]\nk=<\xd800>", false), "S", "k", "<\xef\xbf\xbd>"},
+        // Kept in its three bytes, so that a file name holding one names
+        // the same file again.
+        {"UTF-16 unpaired surrogate kept", Utf16(u"[S]\nk=<\xd800>", false), "S", "k", "<\xed\xa0\x80>"},
         {"UTF-16 without mark is read as bytes", Utf16(u"[S]\nk=v", false).substr(2), "S", "k", ""},
         {"a mark alone", "\xff\xfe", "S", "k", ""},
     };
@@ -343,6 +345,163 @@ TEST(ProfileWithValue, WrittenValuesReadBack) {
             EXPECT_EQ(ProfileValue(written, "Other", "x"), start.find("[Other]") == 0 ? "1" : "")
                 << "case: " << c.name << ", other key, starting from: " << start;
         }
+    }
+}
+
+}  // namespace
+}  // namespace launcher
+
+namespace launcher {
+namespace {
+
+TEST(DetectEncoding, MarksFirstThenValidUtf8WithNonAsciiElseTheCodePage) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding expected;
+    };
+    const Case cases[] = {
+        {"empty", "", TextEncoding::CodePage},
+        {"ASCII alone reads the same either way", "[S]\r\na=1\r\n", TextEncoding::CodePage},
+        {"UTF-8 as Notepad saves it", "[S]\r\na=M\xc3\xbcller\r\n", TextEncoding::Utf8},
+        {"Greek, Chinese and an emoji", "a=\xce\x94 \xe5\xbc\xa0 \xf0\x9f\x98\x80\n", TextEncoding::Utf8},
+        {"Windows-1252 text", "[S]\r\na=M\xfcller\r\n", TextEncoding::CodePage},
+        {"one invalid byte among UTF-8 makes it the code page", "a=\xc3\xbc\nb=\xfc\n", TextEncoding::CodePage},
+        {"a sequence cut at the end", "a=\xc3", TextEncoding::CodePage},
+        {"an overlong form is no UTF-8", "a=\xc0\xaf", TextEncoding::CodePage},
+        {"a surrogate in three bytes is no UTF-8", "a=\xed\xa0\x80", TextEncoding::CodePage},
+        {"beyond U+10FFFF is no UTF-8", "a=\xf4\x90\x80\x80", TextEncoding::CodePage},
+        {"UTF-8 mark", "\xef\xbb\xbf[S]", TextEncoding::Utf8Mark},
+        {"UTF-8 mark alone", "\xef\xbb\xbf", TextEncoding::Utf8Mark},
+        {"UTF-8 mark before invalid bytes", "\xef\xbb\xbf\xff", TextEncoding::Utf8Mark},
+        {"half a UTF-8 mark", "\xef\xbb[S]", TextEncoding::CodePage},
+        {"UTF-16 LE mark", "\xff\xfe[\0"s, TextEncoding::Utf16Le},
+        {"UTF-16 LE mark alone", "\xff\xfe", TextEncoding::Utf16Le},
+        {"UTF-16 LE of odd length", "\xff\xfe[\0S"s, TextEncoding::Utf16Le},
+        {"UTF-16 BE mark", "\xfe\xff\0["s, TextEncoding::Utf16Be},
+        {"UTF-16 without a mark is bytes", "[\0S\0]\0"s, TextEncoding::CodePage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(DetectEncoding(c.bytes), c.expected);
+    }
+}
+
+struct EditCase {
+    const char* name;
+    std::string bytes;
+    TextEncoding encoding;
+    std::string value;
+    std::string expected;
+};
+
+void ExpectEdits(const EditCase* begin, const EditCase* end) {
+    for (const EditCase* c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->name);
+        std::string edited = "untouched";
+        ASSERT_TRUE(EditProfile(c->bytes, c->encoding, "Java Runtime Environment", "JRE Path", c->value, edited));
+        EXPECT_EQ(edited, c->expected);
+        // What the profile functions read back from it: the value as given,
+        // in the file's own form.
+        EXPECT_EQ(ProfileValue(edited, "Java Runtime Environment", "JRE Path"), c->value);
+    }
+}
+
+template <size_t N>
+void ExpectEdits(const EditCase (&cases)[N]) {
+    ExpectEdits(cases, cases + N);
+}
+
+TEST(EditProfile, ChangesOnlyTheValueAndKeepsEveryOtherByte) {
+    const std::string head = "; settings of the application\r\n\r\n[Java Runtime Environment]\r\n";
+    const std::string tail = "\r\nMain Class=App   ; a comment that is part of the value\r\n\r\n[Class Path]\r\n";
+    const EditCase cases[] = {
+        {"a value replaced where it stands", head + "JRE Path=C:\\old" + tail, TextEncoding::CodePage, "D:\\jre",
+         head + "JRE Path=D:\\jre" + tail},
+        {"the white space around '=' and after the value is the file's", head + "  jre path =  C:\\old  " + tail,
+         TextEncoding::CodePage, "D:\\jre", head + "  jre path =  D:\\jre  " + tail},
+        {"an empty value", head + "JRE Path=" + tail, TextEncoding::CodePage, "D:\\jre",
+         head + "JRE Path=D:\\jre" + tail},
+        {"a key line without '='", head + "JRE Path" + tail, TextEncoding::CodePage, "D:\\jre",
+         head + "JRE Path=D:\\jre" + tail},
+        {"a missing key after the section's last line, before its blank lines",
+         head + "Main Class=App\r\n\r\n[Class Path]\r\n", TextEncoding::CodePage, "D:\\jre",
+         head + "Main Class=App\r\nJRE Path=D:\\jre\r\n\r\n[Class Path]\r\n"},
+        {"the file's own line ends", "[Java Runtime Environment]\nMain Class=App\n\n[Other]\n",
+         TextEncoding::CodePage, "D:\\jre", "[Java Runtime Environment]\nMain Class=App\nJRE Path=D:\\jre\n\n[Other]\n"},
+        {"a section as the last line without its line end", "x=1\n[Java Runtime Environment]",
+         TextEncoding::CodePage, "D:\\jre", "x=1\n[Java Runtime Environment]\nJRE Path=D:\\jre\n"},
+        {"only the first section of the name",
+         "[Java Runtime Environment]\r\na=1\r\n[java runtime environment]\r\nJRE Path=C:\\old\r\n",
+         TextEncoding::CodePage, "D:\\jre",
+         "[Java Runtime Environment]\r\na=1\r\nJRE Path=D:\\jre\r\n[java runtime environment]\r\nJRE Path=C:\\old\r\n"},
+        {"the white space ending the section's last line stays on it", "[Java Runtime Environment]\r\nx=1 \t",
+         TextEncoding::CodePage, "D:\\jre", "[Java Runtime Environment]\r\nx=1 \t\r\nJRE Path=D:\\jre\r\n"},
+        {"... and before its line end", "[Java Runtime Environment]\nx=1 \n[Other]\n", TextEncoding::CodePage,
+         "D:\\jre", "[Java Runtime Environment]\nx=1 \nJRE Path=D:\\jre\n[Other]\n"},
+        {"a missing section at the end", "[Other]\r\nx=1", TextEncoding::CodePage, "D:\\jre",
+         "[Other]\r\nx=1\r\n[Java Runtime Environment]\r\nJRE Path=D:\\jre\r\n"},
+        {"a missing file", "", TextEncoding::CodePage, "D:\\jre",
+         "[Java Runtime Environment]\r\nJRE Path=D:\\jre\r\n"},
+        {"code-page bytes stay bytes", head + "JRE Path=C:\\old\r\nName=Caf\xe9" + tail, TextEncoding::CodePage,
+         "C:\\M\xfcller", head + "JRE Path=C:\\M\xfcller\r\nName=Caf\xe9" + tail},
+    };
+    ExpectEdits(cases);
+}
+
+TEST(EditProfile, KeepsTheEncodingAndItsMark) {
+    const std::u16string text = u"; \u00e9\r\n[Java Runtime Environment]\r\nJRE Path=C:\\old\r\nMain Class=\u0391\r\n";
+    const std::u16string greek = u"; \u00e9\r\n[Java Runtime Environment]\r\nJRE Path=C:\\\u0394\u03b7\u03bc\r\n"
+                                 u"Main Class=\u0391\r\n";
+    const std::string utf8 = "; \xc3\xa9\r\n[Java Runtime Environment]\r\nJRE Path=C:\\old\r\n";
+    const std::string lone = std::string("C:\\") + "\xed\xa0\x80";
+    const EditCase cases[] = {
+        {"UTF-8 without a mark", utf8, TextEncoding::Utf8, "C:\\\xce\x94\xce\xb7\xce\xbc",
+         "; \xc3\xa9\r\n[Java Runtime Environment]\r\nJRE Path=C:\\\xce\x94\xce\xb7\xce\xbc\r\n"},
+        {"UTF-8 with its mark", "\xef\xbb\xbf" + utf8, TextEncoding::Utf8Mark, "C:\\\xe5\xbc\xa0",
+         "\xef\xbb\xbf; \xc3\xa9\r\n[Java Runtime Environment]\r\nJRE Path=C:\\\xe5\xbc\xa0\r\n"},
+        {"UTF-16 LE", Utf16(text, false), TextEncoding::Utf16Le, "C:\\\xce\x94\xce\xb7\xce\xbc", Utf16(greek, false)},
+        {"UTF-16 BE", Utf16(text, true), TextEncoding::Utf16Be, "C:\\\xce\x94\xce\xb7\xce\xbc", Utf16(greek, true)},
+        {"a UTF-16 mark alone", "\xff\xfe", TextEncoding::Utf16Le, "C:\\\xf0\x9f\x98\x80",
+         Utf16(u"[Java Runtime Environment]\r\nJRE Path=C:\\\U0001F600\r\n", false)},
+        {"an unpaired surrogate elsewhere in UTF-16 stays",
+         Utf16(u"x=<" + std::u16string(1, static_cast<char16_t>(0xDC00)) + u">\n", false), TextEncoding::Utf16Le,
+         "D:\\jre",
+         Utf16(u"x=<" + std::u16string(1, static_cast<char16_t>(0xDC00)) +
+                   u">\n[Java Runtime Environment]\nJRE Path=D:\\jre\n",
+               false)},
+        {"an unpaired surrogate into UTF-16", "\xff\xfe", TextEncoding::Utf16Le, lone,
+         Utf16(u"[Java Runtime Environment]\r\nJRE Path=C:\\" + std::u16string(1, static_cast<char16_t>(0xD800)) +
+                   u"\r\n",
+               false)},
+    };
+    ExpectEdits(cases);
+}
+
+TEST(EditProfile, RefusesWhatWouldNotReadBackAndWritesNothing) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        TextEncoding encoding;
+        std::string section, key, value;
+    };
+    const Case cases[] = {
+        {"a line break would start a key of its own", "", TextEncoding::CodePage, "Java Runtime Environment",
+         "JRE Path", "C:\\x\r\nMain Class=Evil"},
+        {"a line feed", "", TextEncoding::CodePage, "Java Runtime Environment", "JRE Path", "C:\\x\ny"},
+        {"a NUL ends the value", "", TextEncoding::CodePage, "Java Runtime Environment", "JRE Path", "C:\\x\0y"s},
+        {"UTF-16 of an odd length is damaged", "\xff\xfe[\0S\0]"s, TextEncoding::Utf16Le,
+         "Java Runtime Environment", "JRE Path", "C:\\x"},
+        {"a UTF-8 mark cut short", "\xef\xbb", TextEncoding::Utf8Mark, "Java Runtime Environment", "JRE Path", "x"},
+        {"a section name beyond ASCII", "", TextEncoding::CodePage, "Caf\xc3\xa9", "JRE Path", "C:\\x"},
+        {"an empty key name", "", TextEncoding::CodePage, "Java Runtime Environment", "", "C:\\x"},
+        {"the nameless section", "JRE Path=C:\\x\n", TextEncoding::CodePage, "", "JRE Path", "C:\\y"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string edited = "untouched";
+        EXPECT_FALSE(EditProfile(c.bytes, c.encoding, c.section, c.key, c.value, edited));
+        EXPECT_EQ(edited, "untouched");
     }
 }
 

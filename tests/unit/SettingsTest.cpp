@@ -31,40 +31,35 @@ TEST(SettingsPathFor, ReplacesTheExtensionByLayout) {
     struct Case {
         const RuntimeLayout& layout;
         std::string modulePath;
-        std::set<unsigned char> leadBytes;
         bool found;
         std::string expected;
     };
     const Case cases[] = {
-        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", {}, true, "C:\\Apps\\Tool\\tool.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool.beta.exe", {}, true, "C:\\Apps\\tool.beta.ini"},
-        {WindowsLayout(), "C:\\my.apps\\tool", {}, true, "C:\\my.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool.", {}, true, "C:\\Apps\\tool.ini"},
-        {WindowsLayout(), "C:\\Apps\\tool", {}, false, ""},
-        {WindowsLayout(), "", {}, false, ""},
-        // A '.' that is the trail byte of a double-byte character is no dot.
-        {WindowsLayout(), "C:\\My.Apps\\t\x81.exe", {0x81}, true, "C:\\My.ini"},
-        {WindowsLayout(), "C:\\My.Apps\\t\x81.exe", {}, true, "C:\\My.Apps\\t\x81.ini"},
-        {WindowsLayout(), "C:\\Apps\\t\x81.exe", {0x81}, false, ""},
-        // A lead byte at the very end has no trail byte to skip.
-        {WindowsLayout(), "C:\\a.b\\t\x81", {0x81}, true, "C:\\a.ini"},
-        {PosixLayout(), "/opt/app/tool", {}, true, "/opt/app/tool.ini"},
-        {PosixLayout(), "/opt/app/tool.bin", {}, true, "/opt/app/tool.ini"},
-        {PosixLayout(), "/opt/app/tool.beta.bin", {}, true, "/opt/app/tool.beta.ini"},
-        {PosixLayout(), "/opt/my.app/tool", {}, true, "/opt/my.app/tool.ini"},
-        {PosixLayout(), "tool", {}, true, "tool.ini"},
-        {PosixLayout(), "", {}, false, ""},
-        // With 0x81 a lead byte, the '/' after it is no separator, so the
-        // file name starts after "/opt/" and holds a dot.
-        {PosixLayout(), "/opt/a.b\x81/tool", {0x81}, true, "/opt/a.ini"},
-        {PosixLayout(), "/opt/a.b\x81/tool", {}, true, "/opt/a.b\x81/tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", true, "C:\\Apps\\Tool\\tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool.beta.exe", true, "C:\\Apps\\tool.beta.ini"},
+        {WindowsLayout(), "C:\\my.apps\\tool", true, "C:\\my.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool.", true, "C:\\Apps\\tool.ini"},
+        {WindowsLayout(), "C:\\Apps\\tool", false, ""},
+        {WindowsLayout(), "", false, ""},
+        // Names in any script, in UTF-8: no byte of them is a '.' or '\\'.
+        {WindowsLayout(), "C:\\Users\\Δημήτρης\\AppData\\Εφαρμογή.exe", true,
+         "C:\\Users\\Δημήτρης\\AppData\\Εφαρμογή.ini"},
+        {WindowsLayout(), "C:\\Users\\张伟\\应用.程序\\工具", true, "C:\\Users\\张伟\\应用.ini"},
+        {WindowsLayout(), "C:\\😀.app\\😀.exe", true, "C:\\😀.app\\😀.ini"},
+        {PosixLayout(), "/opt/app/tool", true, "/opt/app/tool.ini"},
+        {PosixLayout(), "/opt/app/tool.bin", true, "/opt/app/tool.ini"},
+        {PosixLayout(), "/opt/app/tool.beta.bin", true, "/opt/app/tool.beta.ini"},
+        {PosixLayout(), "/opt/my.app/tool", true, "/opt/my.app/tool.ini"},
+        {PosixLayout(), "tool", true, "tool.ini"},
+        {PosixLayout(), "", false, ""},
+        {PosixLayout(), "/home/δημήτρης/λ.β/εργαλείο", true, "/home/δημήτρης/λ.β/εργαλείο.ini"},
+        // ISO-8859-1 bytes of a single-byte locale.
+        {PosixLayout(), "/home/jos\xe9/caf\xe9.bin", true, "/home/jos\xe9/caf\xe9.ini"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LayoutName(c.layout)) + " " + c.modulePath);
-        FakeOs os;
-        os.leadBytes = c.leadBytes;
         std::string path = "unchanged";
-        EXPECT_EQ(SettingsPathFor(os, c.layout, c.modulePath, path), c.found);
+        EXPECT_EQ(SettingsPathFor(c.layout, c.modulePath, path), c.found);
         EXPECT_EQ(path, c.found ? c.expected : "unchanged");
     }
 }
@@ -73,23 +68,20 @@ TEST(FolderOf, EndsAtTheLastSeparator) {
     struct Case {
         const RuntimeLayout& layout;
         std::string modulePath;
-        std::set<unsigned char> leadBytes;
         std::string expected;
     };
     const Case cases[] = {
-        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", {}, "C:\\Apps\\Tool\\"},
-        {WindowsLayout(), "tool.exe", {}, ""},
-        {WindowsLayout(), "C:\\Apps\\\x81\\t.exe", {0x81}, "C:\\Apps\\"},
-        {WindowsLayout(), "C:\\Apps\\\x81\\t.exe", {}, "C:\\Apps\\\x81\\"},
-        {WindowsLayout(), "C:\\Apps/tool.exe", {}, "C:\\"},
-        {PosixLayout(), "/opt/app/tool", {}, "/opt/app/"},
-        {PosixLayout(), "tool", {}, ""},
+        {WindowsLayout(), "C:\\Apps\\Tool\\tool.exe", "C:\\Apps\\Tool\\"},
+        {WindowsLayout(), "tool.exe", ""},
+        {WindowsLayout(), "C:\\Users\\张伟\\tool.exe", "C:\\Users\\张伟\\"},
+        {WindowsLayout(), "C:\\Apps/tool.exe", "C:\\"},
+        {PosixLayout(), "/opt/app/tool", "/opt/app/"},
+        {PosixLayout(), "/home/δημήτρης/tool", "/home/δημήτρης/"},
+        {PosixLayout(), "tool", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(LayoutName(c.layout)) + " " + c.modulePath);
-        FakeOs os;
-        os.leadBytes = c.leadBytes;
-        EXPECT_EQ(FolderOf(os, c.layout, c.modulePath), c.expected);
+        EXPECT_EQ(FolderOf(c.layout, c.modulePath), c.expected);
     }
 }
 
@@ -213,22 +205,18 @@ TEST(ReadJavaSettings, JvmSourceSaysWhichKindsAreSearchedAndFavoured) {
 TEST(ReadJavaSettings, MainClassDotsBecomeSlashes) {
     struct Case {
         std::string value;
-        std::set<unsigned char> leadBytes;
         std::string expected;
     };
     const Case cases[] = {
-        {"App", {}, "App"},
-        {"com.example.App", {}, "com/example/App"},
-        {"com.example.App$Inner", {}, "com/example/App$Inner"},
-        {"a..b.", {}, "a//b/"},
-        // The '.' after lead byte 0x81 is its trail byte and stays.
-        {"p\x81.q.App", {0x81}, "p\x81.q/App"},
-        {"p\x81.q.App", {}, "p\x81/q/App"},
+        {"App", "App"},
+        {"com.example.App", "com/example/App"},
+        {"com.example.App$Inner", "com/example/App$Inner"},
+        {"a..b.", "a//b/"},
+        {"gr.εταιρεία.Εφαρμογή", "gr/εταιρεία/Εφαρμογή"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         FakeOs os = WithJavaSection("Main Class=" + c.value + "\r\n");
-        os.leadBytes = c.leadBytes;
         EXPECT_EQ(ReadJava(os).mainClass, c.expected);
         EXPECT_TRUE(os.shown.empty());
     }
@@ -343,13 +331,179 @@ TEST(WriteJrePath, StoresTheFolderInTheJavaSection) {
         FakeOs os;
         const std::string file = kFile;
         if (!c.before.empty()) os.files[file] = c.before;
-        SettingsFile(os, file).WriteJrePath("D:\\Java\\jre\\");
+        EXPECT_TRUE(SettingsFile(os, file).WriteJrePath("D:\\Java\\jre\\"));
         const std::string after = os.files[file];
         EXPECT_EQ(ProfileValue(after, "Java Runtime Environment", "JRE Path"), "D:\\Java\\jre\\");
         EXPECT_EQ(ProfileValue(after, "Java Runtime Environment", "Main Class"),
                   ProfileValue(c.before, "Java Runtime Environment", "Main Class"));
         EXPECT_EQ(ProfileValue(after, "Class Path", "Class Path"), ProfileValue(c.before, "Class Path", "Class Path"));
     }
+}
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string bytes = "\xff\xfe";
+    for (const char16_t unit : text) {
+        bytes += static_cast<char>(unit & 0xff);
+        bytes += static_cast<char>(unit >> 8);
+    }
+    return bytes;
+}
+
+// Windows' view: launcher text is UTF-8, the code page is ISO-8859-1 (the
+// fake's, standing in for 1252).
+FakeOs WindowsLike() {
+    FakeOs os;
+    os.textUtf8 = true;
+    return os;
+}
+
+TEST(SettingsFile, ReadsEachEncodingByItsContent) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string jrePath;  // UTF-8
+    };
+    const std::string greek = "C:\\Users\\\xce\x94\xce\xb7\xce\xbc\xce\xae\xcf\x84\xcf\x81\xce\xb7\xcf\x82\\jre";
+    const Case cases[] = {
+        {"UTF-16 LE with its mark", Utf16Le(u"[Java Runtime Environment]\r\nJRE Path=C:\\Users\\\u0394\u03b7\u03bc"
+                                            u"\u03ae\u03c4\u03c1\u03b7\u03c2\\jre\r\n"),
+         greek},
+        {"UTF-8 with its mark", "\xef\xbb\xbf[Java Runtime Environment]\r\nJRE Path=" + greek + "\r\n", greek},
+        {"UTF-8 as Notepad saves it: not M\xc3\x83\xc2\xbcller",
+         "[Java Runtime Environment]\r\nJRE Path=C:\\Programme\\M\xc3\xbcller\\jre\r\n",
+         "C:\\Programme\\M\xc3\xbcller\\jre"},
+        {"the code page", "[Java Runtime Environment]\r\nJRE Path=C:\\Programme\\M\xfcller\\jre\r\n",
+         "C:\\Programme\\M\xc3\xbcller\\jre"},
+        {"ASCII", "[Java Runtime Environment]\r\nJRE Path=C:\\jre\r\n", "C:\\jre"},
+        // Bad input: each reads as something definite.
+        {"invalid UTF-8 is the code page", "[Java Runtime Environment]\r\nJRE Path=\xc3\xbc\xff\r\n",
+         "\xc3\x83\xc2\xbc\xc3\xbf"},
+        {"UTF-16 of odd length: the stray byte is ignored",
+         Utf16Le(u"[Java Runtime Environment]\nJRE Path=C:\\\u03a9") + "\x41", "C:\\\xce\xa9"},
+        {"a UTF-16 mark alone", "\xff\xfe", ""},
+        {"a UTF-8 mark alone", "\xef\xbb\xbf", ""},
+        {"an unpaired surrogate is kept for the file system",
+         Utf16Le(u"[Java Runtime Environment]\nJRE Path=C:\\" + std::u16string(1, static_cast<char16_t>(0xD83D))),
+         "C:\\\xed\xa0\xbd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os = WindowsLike();
+        os.files[kFile] = c.bytes;
+        EXPECT_EQ(SettingsFile(os, kFile).Read(kJavaSection, "JRE Path"), c.jrePath);
+    }
+}
+
+TEST(SettingsFile, IsReadOnceForEveryGroupOfSettings) {
+    FakeOs os;
+    os.files[kFile] = "[Java Runtime Environment]\r\nMain Class=App\r\n[Class Path]\r\nClass Path=a.jar\r\n";
+    const SettingsFile settings(os, kFile);
+    settings.ReadInstanceSettings();
+    EXPECT_EQ(settings.ReadJavaSettings().mainClass, "App");
+    settings.ReadDisplaySettings();
+    EXPECT_TRUE(bool(settings.ReadVmSettings()));
+    EXPECT_EQ(os.calls, std::vector<std::string>{"ReadFilePrefix " + std::string(kFile)});
+}
+
+TEST(WriteJrePath, KeepsTheEncodingAndEveryOtherByteOrFindsAFormThatReadsBack) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string folder;  // UTF-8
+        std::string shortForm;  // of the folder; empty: none
+        std::string after;
+    };
+    const std::string greek = "C:\\\xce\x94\xce\xb7\xce\xbc\\jre\\";  // C:\Δημ\jre\ (no code-page form)
+    const std::string head = "; caf\xc3\xa9\r\n\r\n[Java Runtime Environment]\r\nMain Class=App\r\n";
+    const std::string ansiHead = "; caf\xe9\r\n\r\n[Java Runtime Environment]\r\nMain Class=App\r\n";
+    const std::string asciiHead = "; cafe\r\n\r\n[Java Runtime Environment]\r\nMain Class=App\r\n";
+    const Case cases[] = {
+        {"UTF-8 stays UTF-8", head + "JRE Path=C:\\old\r\n", greek, "", head + "JRE Path=" + greek + "\r\n"},
+        {"UTF-8 with a mark keeps it", "\xef\xbb\xbf" + head, greek, "",
+         "\xef\xbb\xbf" + head + "JRE Path=" + greek + "\r\n"},
+        {"UTF-16 stays UTF-16",
+         Utf16Le(u"[Java Runtime Environment]\r\nMain Class=\u0391\r\n"), greek, "",
+         Utf16Le(u"[Java Runtime Environment]\r\nMain Class=\u0391\r\nJRE Path=C:\\\u0394\u03b7\u03bc\\jre\\\r\n")},
+        {"the code page holds M\xc3\xbcller", ansiHead, "C:\\M\xc3\xbcller\\", "",
+         ansiHead + "JRE Path=C:\\M\xfcller\\\r\n"},
+        {"an ASCII file becomes UTF-8 with no other byte changed", asciiHead, greek, "C:\\DDD~1\\jre\\",
+         asciiHead + "JRE Path=" + greek + "\r\n"},
+        {"a code-page file keeps its bytes and gets the short form", ansiHead, greek, "C:\\DDD~1\\jre\\",
+         ansiHead + "JRE Path=C:\\DDD~1\\jre\\\r\n"},
+        {"a code-page file without a short form becomes UTF-8, its text the same", ansiHead, greek, "",
+         head + "JRE Path=" + greek + "\r\n"},
+        {"a name no UTF-8 holds (an unpaired surrogate) by its short form", asciiHead, "C:\\\xed\xa0\xbd\\",
+         "C:\\DDD~1\\", asciiHead + "JRE Path=C:\\DDD~1\\\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os = WindowsLike();
+        os.files[kFile] = c.before;
+        if (!c.shortForm.empty()) os.shortPaths[c.folder] = c.shortForm;
+        SettingsFile settings(os, kFile);
+        const std::string mainClass = settings.Read(kJavaSection, "Main Class");
+        EXPECT_TRUE(settings.WriteJrePath(c.folder));
+        EXPECT_EQ(os.files[kFile], c.after);
+        const std::string stored = c.after.find("DDD~1") != std::string::npos ? c.shortForm : c.folder;
+        EXPECT_EQ(settings.Read(kJavaSection, "JRE Path"), stored);
+        // The next start reads it, and every other value, the same.
+        const SettingsFile again(os, kFile);
+        EXPECT_EQ(again.Read(kJavaSection, "JRE Path"), stored);
+        EXPECT_EQ(again.Read(kJavaSection, "Main Class"), mainClass);
+    }
+}
+
+TEST(WriteJrePath, WritesNothingWhenNoFormReadsBack) {
+    struct Case {
+        const char* name;
+        std::string before;
+        std::string folder;
+        bool exists;  // the file is there but cannot be read
+    };
+    const std::string lone = std::string("C:\\") + "\xed\xa0\xbd" + "\\";  // an unpaired surrogate
+    const Case cases[] = {
+        {"an unpaired surrogate fits no UTF-8 file", "[Java Runtime Environment]\r\nMain Class=\xc3\xa9\r\n", lone,
+         false},
+        {"... nor a code-page file without a short form", "[Java Runtime Environment]\r\nMain Class=\xe9\r\n", lone,
+         false},
+        {"UTF-16 of an odd length", Utf16Le(u"[Java Runtime Environment]\r\n") + "x", "D:\\jre\\", false},
+        {"a value that would lose its quotes", "[Java Runtime Environment]\r\n", "\"D:\\jre\"", false},
+        {"a value that would lose its white space", "[Java Runtime Environment]\r\n", "D:\\jre ", false},
+        {"a file that is there but cannot be read", "", "D:\\jre\\", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os = WindowsLike();
+        if (c.exists)
+            os.paths.insert(kFile);
+        else
+            os.files[kFile] = c.before;
+        EXPECT_FALSE(SettingsFile(os, kFile).WriteJrePath(c.folder));
+        EXPECT_TRUE(os.replaced.empty());
+        if (!c.exists) {
+            EXPECT_EQ(os.files[kFile], c.before);
+        }
+    }
+}
+
+TEST(WriteJrePath, RereadsTheFileAndLeavesItAloneWhenNothingChanges) {
+    FakeOs os = WindowsLike();
+    os.files[kFile] = "[Java Runtime Environment]\r\nMain Class=App\r\n";
+    SettingsFile settings(os, kFile);
+    // Edited while the dialog was open: the edit stays.
+    os.files[kFile] += "Minimum Version=11\r\n";
+    EXPECT_TRUE(settings.WriteJrePath("D:\\jre\\"));
+    EXPECT_EQ(os.files[kFile],
+              "[Java Runtime Environment]\r\nMain Class=App\r\nMinimum Version=11\r\nJRE Path=D:\\jre\\\r\n");
+    // The same folder again: nothing is written.
+    os.replaced.clear();
+    EXPECT_TRUE(settings.WriteJrePath("D:\\jre\\"));
+    EXPECT_TRUE(os.replaced.empty());
+    // A file that cannot be replaced keeps what it had.
+    os.replaceFails = true;
+    const std::string before = os.files[kFile];
+    EXPECT_FALSE(settings.WriteJrePath("E:\\jre\\"));
+    EXPECT_EQ(os.files[kFile], before);
 }
 
 }  // namespace

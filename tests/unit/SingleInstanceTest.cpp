@@ -118,7 +118,8 @@ TEST(SingleInstance, SettingsDecideWhoServesAndWhoHandsOver) {
         if (c.instance == FakeOs::Instance::Later && c.channelOpened) {
             EXPECT_EQ(m.os.handedOver, (std::vector<Args>{{"a", "b"}}));
             // Nothing else is read, searched, shown or loaded.
-            EXPECT_EQ(m.os.profileReads, (Args{"Application|Application Type", "Application|Single Instance"}));
+            EXPECT_EQ(m.os.calls, (Args{"CommandLineArguments", "ModuleFilePath", "SetEnv KX_APP_HOME",
+                                        "ReadFilePrefix " + std::string(kSettingsFile), "OpenInstanceChannel"}));
             EXPECT_TRUE(m.os.loaded.empty());
             EXPECT_TRUE(m.os.splashes.empty());
         }

@@ -453,16 +453,14 @@ TEST(ChooseJreFolder, AcceptsAFolderHoldingTheLibraryOfTheType) {
         {"favor_server takes the server VM first", "D:\\jre\\", {client, server}, "D:\\jre", JvmType::FavorServer,
          "D:\\jre\\", "D:\\jre\\bin\\server\\jvm.dll"},
         {"an empty path chooses nothing, not the current directory", "", {client}, "", JvmType::Default, "", ""},
-        // 0x95 0x5C is one double-byte character whose second byte is '\'.
-        {"a double-byte character ending in 0x5C gets its backslash", "C:\\\x95\\\\", {client}, "C:\\\x95\\",
-         JvmType::Default, "C:\\\x95\\\\", "C:\\\x95\\\\bin\\client\\jvm.dll"},
-        {"a real backslash after a double-byte character", "C:\\\x95\\\\", {client}, "C:\\\x95\\\\",
-         JvmType::Default, "C:\\\x95\\\\", "C:\\\x95\\\\bin\\client\\jvm.dll"},
+        {"a folder named in Chinese gets its backslash", "C:\\Users\\张伟\\jre\\", {client}, "C:\\Users\\张伟\\jre",
+         JvmType::Default, "C:\\Users\\张伟\\jre\\", "C:\\Users\\张伟\\jre\\bin\\client\\jvm.dll"},
+        {"a folder named with an emoji keeps its one backslash", "C:\\😀\\", {client}, "C:\\😀\\",
+         JvmType::Default, "C:\\😀\\", "C:\\😀\\bin\\client\\jvm.dll"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FakeOs os;
-        os.leadBytes = {0x95};
         os.AddFiles(c.home, c.present);
         // The finder the launch gives the dialog: the library of the type.
         struct Finder {
@@ -473,7 +471,7 @@ TEST(ChooseJreFolder, AcceptsAFolderHoldingTheLibraryOfTheType) {
                 return LocateJvmLibrary(f.os, WindowsLayout(), folder, f.type);
             }
         } finder{os, c.type};
-        const JreChoice choice = ChooseJreFolder(os, c.browsed, JvmLibraryFinder{&Finder::Find, &finder});
+        const JreChoice choice = ChooseJreFolder(c.browsed, JvmLibraryFinder{&Finder::Find, &finder});
         EXPECT_EQ(choice.folder, c.folder);
         EXPECT_EQ(choice.jvmPath, c.jvmPath);
     }

@@ -14,6 +14,7 @@
 
 #include "instance/HandOverArea.h"
 #include "instance/InstanceChannels.h"
+#include "support/windows/WideText.h"
 
 namespace launcher {
 
@@ -32,7 +33,7 @@ public:
             // The quit message may reach a thread that has not yet made its
             // queue: post again until the thread is gone.
             do {
-                PostThreadMessageA(listenerId_, WM_QUIT, 0, 0);
+                PostThreadMessageW(listenerId_, WM_QUIT, 0, 0);
             } while (WaitForSingleObject(listener_, 10) == WAIT_TIMEOUT);
             CloseHandle(listener_);
         }
@@ -42,20 +43,23 @@ public:
     }
 
     bool Open(const std::string& name) {
-        mapping_ = CreateFileMappingA(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(kHandOverAreaSize), name.c_str());
+        // The names are the executable's path in UTF-16, so that two
+        // launchers in folders whose names differ only outside the ANSI code
+        // page never share their objects.
+        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                      static_cast<DWORD>(kHandOverAreaSize), WideText(name));
         if (!mapping_) return false;
         first_ = GetLastError() != ERROR_ALREADY_EXISTS;
         view_ = static_cast<uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0));
-        turn_ = CreateMutexA(nullptr, FALSE, (name + ".turn").c_str());
-        taken_ = CreateEventA(nullptr, FALSE, FALSE, (name + ".taken").c_str());
+        turn_ = CreateMutexW(nullptr, FALSE, WideText(name + ".turn"));
+        taken_ = CreateEventW(nullptr, FALSE, FALSE, WideText(name + ".taken"));
         if (!view_ || !turn_ || !taken_) return false;
         if (!first_) return true;
 
-        message_ = RegisterWindowMessageA(name.c_str());
+        message_ = RegisterWindowMessageW(WideText(name));
         if (message_ == 0) return false;
         Store(kMessageOffset, message_);
-        ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
         if (!ready_) return false;
         listener_ = CreateThread(nullptr, 0, &Win32InstanceChannel::Listen, this, 0, &listenerId_);
         if (!listener_) return false;
@@ -86,7 +90,7 @@ public:
         }
         if (thread != 0 && message != 0 && WriteHandOverArguments(arguments, view_ + kArgumentsOffset)) {
             ResetEvent(taken_);
-            if (PostThreadMessageA(thread, message, 0, 0))
+            if (PostThreadMessageW(thread, message, 0, 0))
                 delivered = WaitForSingleObject(taken_, remaining()) == WAIT_OBJECT_0;
         }
         ReleaseMutex(turn_);
@@ -104,10 +108,10 @@ private:
     static DWORD WINAPI Listen(void* parameter) {
         Win32InstanceChannel& self = *static_cast<Win32InstanceChannel*>(parameter);
         MSG msg;
-        PeekMessageA(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
+        PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
         self.Store(kThreadIdOffset, GetCurrentThreadId());
         SetEvent(self.ready_);
-        while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             if (msg.message != self.message_) continue;
             const std::vector<std::string> arguments = ReadHandOverArguments(self.view_ + kArgumentsOffset);
             SetEvent(self.taken_);

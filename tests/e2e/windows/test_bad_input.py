@@ -142,8 +142,10 @@ REGISTRY_CASES = [
     dict(name="REG_MULTI_SZ: the first string", type=7,
          data=lambda app: utf16(win_path(app.folder / "other") + "\0x\0\0"), homes=["other"], chosen="other"),
     dict(name="4 KB string", type=1, data=lambda app: utf16("C:\\" + "x" * 4093 + "\0"), chosen="good"),
+    # Beyond Windows' 260 characters; the wide functions of Wine take it.
     dict(name="4 KB path to a real home, beyond the system's path limit", type=1,
-         data=lambda app: utf16(win_path(app.folder) + "\\." * 2040 + "\\other\0"), homes=["other"], chosen="good"),
+         data=lambda app: utf16(win_path(app.folder) + "\\." * 2040 + "\\other\0"), homes=["other"],
+         library=lambda app: win_path(app.folder) + "\\." * 2040 + "\\other\\bin\\client\\jvm.dll"),
 ]
 
 
@@ -174,7 +176,8 @@ def test_registry_values(app, case):
     outcome = start_checked(app, env=case["env"](app) if "env" in case else None)
 
     assert_launched(outcome)
-    expected = case.get("library") or chosen_library(app, case["chosen"])
+    library = case.get("library")
+    expected = (library(app) if callable(library) else library) or chosen_library(app, case["chosen"])
     assert outcome.vm_creation()["env"]["KX_JVM_PATH"] == expected
 
 
@@ -373,15 +376,18 @@ def test_garbage_over_the_whole_area(app, case):
 
 def test_launcher_in_a_folder_deeper_than_259_characters(wine, programs, tmp_path):
     """Windows programs cannot be started from such a folder by CreateProcess
-    (error 123), but Wine starts them from its command line. The settings
-    file beside the launcher then cannot be read through the profile
-    functions, which stop at 260 characters, and the user is told that the
-    main class is missing, and which file the launcher looked for."""
+    (error 123), but Wine starts them from its command line. The launcher
+    learns its path with a growing buffer and reads its settings file with
+    the wide functions, which Wine does not stop at 260 characters: the
+    application starts."""
     folder = tmp_path / "app"
     for part in ("d" * 60, "e" * 60, "f" * 60, "g" * 60):
         folder = folder / part
     app = App(wine, folder)
     assert len(win_path(app.settings_file)) > 259
+    # The stand-in's log where its ANSI functions reach it.
+    app.log = tmp_path / "standin.log"
+    app.env["STANDIN_LOG"] = win_path(app.log)
     home = app.home("jre")
     app.write_settings({JRE: {"Main Class": "com.example.App", "JRE Path": win_path(home)},
                         "Class Path": {"Class Path": "app.jar"}})
@@ -389,18 +395,12 @@ def test_launcher_in_a_folder_deeper_than_259_characters(wine, programs, tmp_pat
 
     started = wine.spawn([str(app.exe), "x"], env=app.env)
     try:
-        shown = robot_events(wine.run([programs.robot, "dialog", "--title", "Error", "--wait", "30"]).stdout)
-        assert shown and shown[0]["event"] == "dialog", shown
-        texts = [c["text"] for c in shown[0]["controls"] if c["class"].lower() == "static" and c["text"]]
-        pressed = robot_events(wine.run([programs.robot, "press", "--title", "Error", "--id", "1"]).stdout)
-        assert pressed and pressed[0].get("pressed"), pressed
         code = started.wait(timeout=60).returncode
     finally:
         started.kill()
 
-    assert texts == [NO_MAIN_CLASS + "\nSettings file not found: " + win_path(app.settings_file)]
-    assert code == MINUS_ONE_UNIX  # as the Unix side of Wine reports it
-    assert app.read_log() == []
+    assert code == 0
+    assert [e["class"] for e in app.read_log() if e["event"] == "main"] == ["com/example/App"]
     assert app.settings_file.read_bytes() == before
 
 
@@ -412,8 +412,7 @@ def test_jre_path_longer_than_259_characters(app):
 
     outcome = start_checked(app)
 
-    # The system's file search stops at 260 characters: the folder is passed
-    # over like one without a runtime.
-    assert outcome.code == MINUS_ONE
-    assert "was not found" in outcome.not_found_message()
-    assert outcome.log == []
+    # Wine's wide file functions do not stop at 260 characters (Windows' do,
+    # unless long paths are enabled): the folder is used.
+    assert_launched(outcome)
+    assert outcome.vm_creation()["env"]["KX_JVM_HOME"] == win_path(home)

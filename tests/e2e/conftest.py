@@ -7,7 +7,7 @@ import pytest
 
 # Written against the drivers the shared harness replaced; being moved into
 # the host folders (linux/, windows/, windows32/) on the harness.
-collect_ignore_glob = ["unicode/*"]
+collect_ignore = ["unicode"]
 
 pytest.register_assert_rewrite("e2e.harness")
 

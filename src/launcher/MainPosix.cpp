@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs(std::move(arguments), launcher::UserInterface::Console);
+    std::unique_ptr<launcher::Os> os =
+        launcher::CreateSystemOs(std::move(arguments), launcher::UserInterface::Console);
     return launcher::RunLaunch(*os, launcher::NativeLayout());
 }

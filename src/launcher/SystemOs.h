@@ -9,12 +9,12 @@
 
 namespace launcher {
 
-// How the program meets its user. Windows: in windows (the Windows GUI
+// How the program meets its user. Windowed: in windows (the Windows GUI
 // program: error boxes, the splash, the JRE Not Found dialog). Console: on
 // its standard error (the Windows console program, and every POSIX build):
 // messages are lines there, there is no splash, and when no runtime fits the
 // not-found text is printed with the download address.
-enum class UserInterface { Windows, Console };
+enum class UserInterface { Windowed, Console };
 
 // `arguments` are the program's arguments where the system hands them over
 // already split (POSIX); Windows reads and splits its own command line. A

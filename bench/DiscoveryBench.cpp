@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     launcher::RuntimeLayout layout = launcher::NativeLayout();
     if (argc > 2 && !layout.hasRegistry) layout.installedRuntimesFolder = launcher::WithTrailingSeparator(argv[2], layout);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
+    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({}, launcher::UserInterface::Console);
 
     std::vector<double> micros;
     std::string jvm;

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     // C locale has them (the Java runtime sets up its own).
     setlocale(LC_CTYPE, "");
     std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs(std::move(arguments));
+    std::unique_ptr<launcher::Os> os =
+        launcher::CreateSystemOs(std::move(arguments), launcher::UserInterface::Console);
     return launcher::RunLaunch(*os, launcher::NativeLayout());
 }

@@ -26,7 +26,7 @@ void InitializeModule(HINSTANCE instance) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitializeModule(instance);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
+    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({}, launcher::UserInterface::Windowed);
     // The seam's destructor releases the window library's classes.
     return launcher::RunLaunch(*os, launcher::NativeLayout());
 }

@@ -1645,6 +1645,19 @@ FakeJvmWorld* FakeJvmWorld::Current() {
     return gCurrent;
 }
 
+bool FakeJvmWorld::Interrupt(const std::string& how) {
+    Guard guard;
+    if (!state->created || state->destroyed) return false;
+    ThreadEnv* te = AttachedEnvOfThisThread(*state);
+    Record(*this, "interrupted", {how}, te ? te->number : 0, kInterruptExitCode);
+    void(JNICALL* exitHook)(jint) = state->exitHook;
+    // As System.exit from main: the hooks run without the lock.
+    guard.Release();
+    if (exitHook) exitHook(kInterruptExitCode);
+    if (exitProcess) exitProcess(kInterruptExitCode);
+    return true;
+}
+
 std::vector<FakeJniEvent> FakeJvmWorld::Events() const {
     Guard guard;
     return state->events;

@@ -23,6 +23,7 @@
 //   new_object              [class, signature]; strings = String arguments; result 1 when made
 //   main, secondary_main    [class]; strings = the elements of the String[] (result 0 when the array was null)
 //   main_returned           [exception class, empty when none]
+//   interrupted             [how the process was interrupted]; result = the exit code
 //   set_out, set_err        [file the PrintStream writes to in the native encoding, empty when not
 //                           a file; its name in UTF-8]
 //   get_property            [key, value]; result 0 when the property is absent
@@ -169,6 +170,16 @@ public:
     // Called with each event as it is recorded, under the fake's lock, on the
     // thread that made the call.
     std::function<void(const FakeJniEvent&)> onEvent;
+
+    // --- what reaches the VM from outside ---
+    // The process is interrupted (Ctrl+C in its console), as the console or
+    // signal handler a VM installs while it starts hears of it: records
+    // "interrupted" [how]; then, as Java's shutdown on an interrupt, the
+    // "exit" hook with kInterruptExitCode and `exitProcess`. False, with
+    // nothing recorded, while no VM is running: the process's next handler
+    // decides.
+    static constexpr int kInterruptExitCode = 130;  // 128 + SIGINT, as Java exits
+    bool Interrupt(const std::string& how);
 
     // --- record; each accessor takes a consistent copy ---
     std::vector<FakeJniEvent> Events() const;

@@ -2,7 +2,8 @@
 # Checks a built Windows launcher executable against what it must carry:
 #   machine      IMAGE_FILE_MACHINE_I386 (0x14c) for x86, AMD64 (0x8664) for x64
 #   optional     a PE32 optional header for x86, PE32+ for x64
-#   subsystem    the Windows GUI subsystem (2)
+#   subsystem    the Windows GUI subsystem (2), or with --subsystem console the
+#                console subsystem (3) of launcher-console.exe
 #   imports      only DLLs that every Windows installation has (no compiler
 #                runtime such as libstdc++-6 or libgcc_s, no Universal CRT
 #                forwarders api-ms-win-crt-*), delay-loaded ones included
@@ -15,7 +16,12 @@
 #   manifest     RT_MANIFEST 1: well-formed XML, the launcher's own identity and
 #                the common controls 6.0.0.0 dependency for the --arch
 #                processor, requestedExecutionLevel asInvoker
-# Usage: /usr/bin/python3 tests/pe/check_pe.py EXE --arch x86|x64
+#   version      the version resource in language 1033: file and product
+#                version the same four numbers, written out as the texts
+#                FileVersion and ProductVersion, the numbers of the file
+#                VERSION (or --version), and OriginalFilename the file's own
+#                name (or --original-name)
+# Usage: /usr/bin/python3 tests/pe/check_pe.py EXE --arch x86|x64 [--subsystem gui|console]
 # Prints one line per check, one FAIL line per problem found; exits 0 when all
 # checks pass, 1 when one fails, 2 on a usage error.
 
@@ -38,6 +44,7 @@ RT_ICON = 3
 RT_DIALOG = 5
 RT_STRING = 6
 RT_GROUP_ICON = 14
+RT_VERSION = 16
 RT_MANIFEST = 24
 
 ARCHES = {
@@ -45,7 +52,8 @@ ARCHES = {
     "x86": (0x014C, 0x010B, "X86"),
     "x64": (0x8664, 0x020B, "amd64"),
 }
-GUI_SUBSYSTEM = 2
+SUBSYSTEMS = {"gui": (2, "GUI"), "console": (3, "console")}
+VERSION_FILE = REPO_ROOT / "VERSION"
 
 SYSTEM_DLLS = frozenset(
     name + ".dll"
@@ -352,12 +360,13 @@ def check_optional_header(pe, arch):
     return result
 
 
-def check_subsystem(pe, arch):
+def check_subsystem(pe, arch, subsystem="gui"):
     result = CheckResult("subsystem")
+    want, name = SUBSYSTEMS[subsystem]
     got = pe.OPTIONAL_HEADER.Subsystem
-    if got != GUI_SUBSYSTEM:
-        result.problems.append(f"expected the GUI subsystem ({GUI_SUBSYSTEM}), found {got}")
-    result.summary = "GUI"
+    if got != want:
+        result.problems.append(f"expected the {name} subsystem ({want}), found {got}")
+    result.summary = name
     return result
 
 
@@ -528,8 +537,61 @@ def check_manifest(pe, arch):
     return result
 
 
-def run_checks(exe, arch, strings_header=STRINGS_HEADER, resource_header=RESOURCE_HEADER):
-    """Every check's result, in the order printed; one failing result when the file is no PE image."""
+def version_numbers(text):
+    """The four numbers of a version text; parts left out are 0. None when it is no version."""
+    parts = text.strip().split(".")
+    if not 1 <= len(parts) <= 4 or not all(part.isdigit() and int(part) <= 0xFFFF for part in parts):
+        return None
+    return tuple(int(part) for part in parts) + (0,) * (4 - len(parts))
+
+
+def check_version(pe, arch, exe_name, expected_version):
+    """expected_version: four numbers, or None to take any consistent ones."""
+    result = CheckResult("version")
+    if not [key for key, language, _ in resource_entries(pe, RT_VERSION) if key == 1 and language == LANG_EN_US]:
+        result.problems.append(f"RT_VERSION 1 in language {LANG_EN_US} missing")
+        return result
+    fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
+    if not fixed:
+        result.problems.append("no fixed file information")
+        return result
+    fixed = fixed[0]
+
+    def numbers(high, low):
+        return (high >> 16, high & 0xFFFF, low >> 16, low & 0xFFFF)
+
+    file_version = numbers(fixed.FileVersionMS, fixed.FileVersionLS)
+    product_version = numbers(fixed.ProductVersionMS, fixed.ProductVersionLS)
+    dotted = ".".join(str(n) for n in file_version)
+    if product_version != file_version:
+        result.problems.append(f"product version {product_version} differs from file version {file_version}")
+    if expected_version is not None and file_version != tuple(expected_version):
+        result.problems.append(f"file version {dotted}, expected {'.'.join(str(n) for n in expected_version)}")
+    texts = {}
+    for info in getattr(pe, "FileInfo", []):
+        for entry in info:
+            for table in getattr(entry, "StringTable", []):
+                if table.LangID.decode("ascii", "replace").upper() == "040904B0":
+                    texts = {key.decode("utf-8", "replace"): value.decode("utf-8", "replace")
+                             for key, value in table.entries.items()}
+    if not texts:
+        result.problems.append("no StringFileInfo block 040904B0")
+        return result
+    for key in ("FileVersion", "ProductVersion"):
+        if texts.get(key) != dotted:
+            result.problems.append(f"{key} text is {texts.get(key)!r}, expected {dotted!r}")
+    if texts.get("OriginalFilename", "").lower() != exe_name.lower():
+        result.problems.append(f"OriginalFilename is {texts.get('OriginalFilename')!r}, expected {exe_name!r}")
+    result.summary = f"{dotted}, {texts.get('OriginalFilename')}"
+    return result
+
+
+def run_checks(exe, arch, strings_header=STRINGS_HEADER, resource_header=RESOURCE_HEADER, subsystem="gui",
+               version=None, original_name=None):
+    """Every check's result, in the order printed; one failing result when
+    the file is no PE image. `version` (four numbers) is the version the
+    resource must carry, None for any; `original_name` the OriginalFilename,
+    None for the file's own name."""
     try:
         pe = pefile.PE(str(exe))
     except (OSError, pefile.PEFormatError) as error:
@@ -538,12 +600,13 @@ def run_checks(exe, arch, strings_header=STRINGS_HEADER, resource_header=RESOURC
         return [
             check_machine(pe, arch),
             check_optional_header(pe, arch),
-            check_subsystem(pe, arch),
+            check_subsystem(pe, arch, subsystem),
             check_imports(pe, arch),
             check_strings(pe, arch, strings_header),
             check_dialog(pe, arch, strings_header),
             check_icon(pe, arch, resource_header),
             check_manifest(pe, arch),
+            check_version(pe, arch, original_name or Path(exe).name, version),
         ]
 
 
@@ -553,8 +616,20 @@ def main(argv=None):
     parser.add_argument("--arch", required=True, choices=sorted(ARCHES))
     parser.add_argument("--strings", type=Path, default=STRINGS_HEADER, help="header with the expected texts")
     parser.add_argument("--resource-header", type=Path, default=RESOURCE_HEADER, help="header with IDI_APP")
+    parser.add_argument("--subsystem", choices=sorted(SUBSYSTEMS), default="gui",
+                        help="gui for launcher.exe (default), console for launcher-console.exe")
+    parser.add_argument("--version", help="the version the resource carries (default: the file VERSION's)")
+    parser.add_argument("--original-name", help="its OriginalFilename (default: the file's own name)")
     args = parser.parse_args(argv)
-    results = run_checks(args.exe, args.arch, args.strings, args.resource_header)
+    try:
+        version_text = args.version if args.version is not None else VERSION_FILE.read_text().splitlines()[0]
+    except (OSError, IndexError) as error:
+        parser.error(f"cannot read the version in {VERSION_FILE}: {error}")
+    version = version_numbers(version_text)
+    if version is None:
+        parser.error(f"{version_text!r} is not a version")
+    results = run_checks(args.exe, args.arch, args.strings, args.resource_header, args.subsystem, version,
+                         args.original_name)
     for result in results:
         for line in result.lines():
             print(line)

@@ -14,7 +14,11 @@ import check_pe  # noqa: E402
 
 ROOT = HERE.parents[1]
 CHECKER = HERE / "check_pe.py"
-CHECK_NAMES = ["machine", "optional header", "subsystem", "imports", "string table", "dialog 201", "icon", "manifest"]
+CHECK_NAMES = ["machine", "optional header", "subsystem", "imports", "string table", "dialog 201", "icon", "manifest",
+               "version"]
+# What the small executables built here from launcher.rc carry: windres ran
+# without the build's version numbers, and the resource names launcher.exe.
+FIXTURE_VERSION = ["--version", "0.0.0.0", "--original-name", "launcher.exe"]
 TOOLCHAINS = {"x86": "i686-w64-mingw32", "x64": "x86_64-w64-mingw32"}
 
 # Loads the dialog and a text so that the image imports user32 the way the
@@ -43,9 +47,14 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR commandLine, int)
 """
 
 
-def run_cli(exe, arch):
-    return subprocess.run([sys.executable, str(CHECKER), str(exe), "--arch", arch],
+def run_cli(exe, arch, *options):
+    return subprocess.run([sys.executable, str(CHECKER), str(exe), "--arch", arch, *options],
                           capture_output=True, text=True, timeout=120)
+
+
+def fixture_checks(exe, arch, **options):
+    """run_checks on an executable built here (FIXTURE_VERSION)."""
+    return check_pe.run_checks(exe, arch, version=(0, 0, 0, 0), original_name="launcher.exe", **options)
 
 
 def failing(results):
@@ -92,18 +101,26 @@ def good_exes(builder):
     return {arch: builder.executable(arch, f"good-{arch}", FIXTURE_C, "c") for arch in TOOLCHAINS}
 
 
-@pytest.mark.parametrize("arch", ["x86", "x64"])
-def test_built_launcher_passes(arch):
-    exe = ROOT / "dist" / f"windows-{arch}" / "launcher.exe"
-    if not exe.is_file():
-        pytest.skip(f"{exe.relative_to(ROOT)} not built (scripts/build windows)")
-    result = run_cli(exe, arch)
+# Each build's two programs: the GUI launcher and its console build, which
+# carries the same resources.
+BUILT = [(arch, program, subsystem) for arch in ("x86", "x64")
+         for program, subsystem in (("launcher", "gui"), ("launcher-console", "console"))]
+
+
+@pytest.mark.parametrize("arch,program,subsystem", BUILT, ids=[f"{a}-{p}" for a, p, _ in BUILT])
+def test_built_launcher_passes(arch, program, subsystem):
+    exe = ROOT / "dist" / f"windows-{arch}" / f"{program}.exe"
+    if not (exe.parent / "launcher.exe").is_file():
+        pytest.skip(f"{exe.parent.relative_to(ROOT)} not built (scripts/build windows)")
+    # Against the file VERSION and its own name.
+    result = run_cli(exe, arch, "--subsystem", subsystem)
     assert result.returncode == 0, f"{exe.relative_to(ROOT)}:\n{result.stdout}{result.stderr}"
+    assert [line.split(":")[0] for line in result.stdout.splitlines()] == [f"PASS {name}" for name in CHECK_NAMES]
 
 
 def test_resources_pass_on_both_architectures(good_exes):
     for arch, exe in good_exes.items():
-        result = run_cli(exe, arch)
+        result = run_cli(exe, arch, *FIXTURE_VERSION)
         lines = result.stdout.splitlines()
         assert result.returncode == 0, f"{arch}:\n{result.stdout}{result.stderr}"
         assert [line.split(":")[0] for line in lines] == [f"PASS {name}" for name in CHECK_NAMES], f"{arch}: {lines}"
@@ -116,7 +133,7 @@ def test_wrong_architecture_fails(good_exes):
         ("x64", "x86", {"machine", "optional header", "manifest"}),
     ]
     for built, checked, expected in cases:
-        failures = failing(check_pe.run_checks(good_exes[built], checked))
+        failures = failing(fixture_checks(good_exes[built], checked))
         assert set(failures) == expected, f"{built} checked as {checked}: {failures}"
         assert len(failures["manifest"]) == 2, f"{built} checked as {checked}: both identities must be named"
 
@@ -128,7 +145,7 @@ def test_compiler_runtime_imports_fail(builder):
     ]
     for arch, dlls in cases:
         exe = builder.executable(arch, f"dynamic-{arch}", DYNAMIC_CXX, "c++")
-        result = run_cli(exe, arch)
+        result = run_cli(exe, arch, *FIXTURE_VERSION)
         fails = [line for line in result.stdout.splitlines() if line.startswith("FAIL")]
         assert result.returncode == 1, f"{arch}: {result.stdout}"
         assert sorted(fails) == sorted(f"FAIL imports: {dll} does not ship with Windows" for dll in dlls), f"{arch}: {fails}"
@@ -296,6 +313,18 @@ def u32(value):
     return struct.pack("<I", value)
 
 
+def patch_fixed_version(index, value):
+    """Sets one word of the fixed file information, counted from its
+    signature (3: FileVersionLS, 5: ProductVersionLS)."""
+    def mutate(pe):
+        data = bytearray(pe.__data__)
+        start = pe.get_offset_from_rva(lang_entry(pe, 16, 1)[1].data.struct.OffsetToData)
+        where = data.index(u32(0xFEEF04BD), start)
+        struct.pack_into("<I", data, where + 4 * index, value)
+        return data
+    return mutate
+
+
 MUTATIONS = [
     # name, mutation, failing check, text expected in its problem
     ("console subsystem", set_attr(lambda pe: pe.OPTIONAL_HEADER, "Subsystem", 3), "subsystem", "found 3"),
@@ -333,6 +362,13 @@ MUTATIONS = [
     ("manifest controls version", patch_bytes("version='6.0.0.0'", "version='5.8.0.0'"), "manifest", "common controls version"),
     ("manifest level", patch_bytes("level='asInvoker'", "level='asInvokex'"), "manifest", "requestedExecutionLevel"),
     ("manifest not XML", patch_bytes("</assembly>", "</assemblx>"), "manifest", "not well-formed"),
+    ("product version", patch_fixed_version(5, 7), "version", "product version (0, 0, 0, 7) differs"),
+    ("file version numbers", patch_fixed_version(3, 2), "version", "file version 0.0.0.2, expected 0.0.0.0"),
+    ("file version text", patch_text("FileVersion\0\0" + "0.0.0.0", "FileVersion\0\0" + "0.0.0.9"), "version",
+     "FileVersion text is '0.0.0.9'"),
+    ("original file name", patch_text("launcher.exe", "launcher.exf"), "version", "OriginalFilename is 'launcher.exf'"),
+    ("no version resource", set_attr(lambda pe: lang_entry(pe, 16, 1)[1].struct, "Name", 1031),
+     "version", "RT_VERSION 1 in language 1033 missing"),
 ]
 
 
@@ -341,7 +377,7 @@ def test_mutated_image_fails_exactly_its_check(good_exes, tmp_path):
         bad = tmp_path / f"{name.replace(' ', '-')}.exe"
         with pefile.PE(str(good_exes["x64"])) as pe:
             bad.write_bytes(bytes(mutate(pe)))
-        failures = failing(check_pe.run_checks(bad, "x64"))
+        failures = failing(fixture_checks(bad, "x64"))
         assert list(failures) == [check], f"{name}: {failures}"
         assert any(text in problem for problem in failures[check]), f"{name}: {failures[check]}"
 
@@ -352,7 +388,7 @@ def test_cli_prints_one_line_per_failure(good_exes, tmp_path):
     data = replace_once(data, "level='asInvoker'".encode(), "level='highest__'".encode())
     bad = tmp_path / "two-faults.exe"
     bad.write_bytes(bytes(data))
-    lines = run_cli(bad, "x64").stdout.splitlines()
+    lines = run_cli(bad, "x64", *FIXTURE_VERSION).stdout.splitlines()
     fails = [line for line in lines if line.startswith("FAIL")]
     assert len(fails) == 2, lines
     assert fails[0].startswith("FAIL string table: string 210: expected 'Main class was"), fails
@@ -368,3 +404,56 @@ def test_not_an_image_fails(tmp_path):
         result = run_cli(path, "x86")
         assert result.returncode == 1, f"{name}: {result.stdout}{result.stderr}"
         assert result.stdout.startswith("FAIL pe: cannot read"), f"{name}: {result.stdout}"
+
+
+def test_subsystem_is_the_one_asked_for(good_exes, tmp_path):
+    console = tmp_path / "console.exe"
+    with pefile.PE(str(good_exes["x86"])) as pe:
+        console.write_bytes(bytes(set_attr(lambda pe: pe.OPTIONAL_HEADER, "Subsystem", 3)(pe)))
+    cases = [
+        # image, checked as, problems of the subsystem check
+        (good_exes["x86"], "gui", []),
+        (good_exes["x86"], "console", ["expected the console subsystem (3), found 2"]),
+        (console, "console", []),
+        (console, "gui", ["expected the GUI subsystem (2), found 3"]),
+    ]
+    for exe, subsystem, problems in cases:
+        results = {result.name: result for result in fixture_checks(exe, "x86", subsystem=subsystem)}
+        assert results["subsystem"].problems == problems, f"{exe.name} as {subsystem}"
+        assert [name for name, result in results.items() if not result.passed] == (["subsystem"] if problems else [])
+
+
+def test_version_against_the_one_asked_for(good_exes):
+    cases = [
+        # --version, whether it passes
+        ("0.0.0.0", True),
+        ("0", True),
+        ("1.0.0", False),
+        ("0.0.0.1", False),
+    ]
+    for version, passes in cases:
+        result = run_cli(good_exes["x64"], "x64", "--version", version, "--original-name", "launcher.exe")
+        assert (result.returncode == 0) == passes, f"{version}: {result.stdout}"
+        assert ("FAIL version: file version 0.0.0.0, expected" in result.stdout) == (not passes), version
+
+
+def test_version_texts_are_read():
+    cases = [
+        ("1.0.0", (1, 0, 0, 0)),
+        ("1.0.0\n", (1, 0, 0, 0)),
+        ("2", (2, 0, 0, 0)),
+        ("65535.0.0.1", (65535, 0, 0, 1)),
+        ("65536", None),
+        ("1.2.3.4.5", None),
+        ("1..2", None),
+        ("v1", None),
+        ("", None),
+    ]
+    for text, numbers in cases:
+        assert check_pe.version_numbers(text) == numbers, repr(text)
+
+
+def test_cli_refuses_a_version_that_is_no_version(good_exes):
+    result = run_cli(good_exes["x64"], "x64", "--version", "one")
+    assert result.returncode == 2, result.stdout
+    assert "'one' is not a version" in result.stderr

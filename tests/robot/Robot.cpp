@@ -1,7 +1,7 @@
 // robot.exe: a Win32 console program that the Wine tests run to act as a person would: it starts a program, watches its windows, reports them as JSON lines and answers message boxes.
 //
 //   robot run [--timeout SECONDS] [--press ok|none] [--cwd DIR] [--stdout FILE] [--stderr FILE]
-//             -- COMMANDLINE
+//             [--pipe] [--console] [--ctrl-c-on FILE TEXT] -- COMMANDLINE
 //       Starts COMMANDLINE as the one command-line string of CreateProcessW (its first token
 //       names the program), so that a test controls the exact quoting the program sees.
 //       COMMANDLINE is the argument after "--" as the Windows rules split robot's own command
@@ -24,6 +24,20 @@
 //         {"event":"window","handle":..,"class":..,"classStyle":<n>,"title":..,"rect":[l,t,r,b],
 //          "style":<n>,"exstyle":<n>}
 //             for any other window.
+//       --pipe gives the program pipes as its standard output and error (in place of
+//       --stdout and --stderr), which robot reads while it runs; at the end, before "exit":
+//       {"event":"output","stdout":<bytes>,"stderr":<bytes>}, each byte of 0x80 or above (and
+//       each control character) written as \u00XX, so that a JSON reader gives one character
+//       per byte.
+//       --console runs the program in a new console of robot's own (robot leaves the one it
+//       has; its screen 500 columns wide), whose input and screen buffer are the program's
+//       standard handles unless --stdout, --stderr or --pipe name others; at the end, before
+//       "exit", the text on the screen up to the cursor:
+//       {"event":"console","lines":[texts, trailing spaces removed]}.
+//       --ctrl-c-on FILE TEXT (with --console): once FILE holds TEXT (ASCII), Ctrl+C is
+//       pressed in the console (GenerateConsoleCtrlEvent CTRL_C_EVENT to every process
+//       attached to it; robot lets it pass):
+//       {"event":"ctrl_c","sent":true|false,"code":<GetLastError when not>}.
 //       At the end {"event":"exit","code":<exit code, unsigned: -1 is 4294967295>}, and robot
 //       exits with 0. After --timeout seconds (default 30) the program is terminated,
 //       {"event":"timeout"} is written and robot exits with 2. A program that cannot be
@@ -928,7 +942,7 @@ int WindowCommand(const std::vector<std::wstring>& args) {
 
 int Usage() {
     std::fputs("usage: robot run [--timeout SECONDS] [--press ok|none] [--cwd DIR] [--stdout FILE] [--stderr FILE]"
-               " -- COMMANDLINE\n       robot env NAME\n"
+               " [--pipe] [--console] [--ctrl-c-on FILE TEXT] -- COMMANDLINE\n       robot env NAME\n"
                "       robot dialog|press|click|move|key|pixels|tooltip|browse|close [--title TEXT] [--class NAME]"
                " [--wait SECONDS] [--id N] [--at X,Y] [--key KEY] [--char CODE] [--path PATH] [--cancel yes]\n"
                "       robot record FILE ARGS...\n",
@@ -942,11 +956,105 @@ HANDLE OpenForChild(const std::wstring& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+constexpr SHORT kConsoleColumns = 500;
+
+// Robot itself stays when Ctrl+C is pressed in its console. A handler, not
+// SetConsoleCtrlHandler(nullptr, TRUE): that would be inherited by the
+// program, which would then never see the event.
+BOOL WINAPI LetCtrlCPass(DWORD event) { return event == CTRL_C_EVENT; }
+
+HANDLE OpenConsoleBuffer(const wchar_t* name) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                       0, nullptr);
+}
+
+// Whether the file holds `text` (bytes as written, compared as they are).
+bool FileHolds(const std::wstring& path, const std::string& text) {
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    std::string contents;
+    char buffer[4096];
+    DWORD read = 0;
+    while (contents.size() < (16u << 20) && ReadFile(file, buffer, sizeof buffer, &read, nullptr) && read > 0)
+        contents.append(buffer, read);
+    CloseHandle(file);
+    return contents.find(text) != std::string::npos;
+}
+
+// Bytes as JSON text, one character per byte.
+std::string JsonBytes(const std::string& bytes) {
+    std::string out = "\"";
+    for (char c : bytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += c;
+        } else if (b < 0x20 || b >= 0x7F) {
+            AppendEscaped(out, b);
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// One standard stream of the program as a pipe: robot keeps the read end.
+struct Pipe {
+    HANDLE read = INVALID_HANDLE_VALUE;
+    HANDLE write = INVALID_HANDLE_VALUE;
+    std::string bytes;
+
+    bool Open() {
+        SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+        if (!CreatePipe(&read, &write, &inherit, 0)) return false;
+        // Only the write end goes to the program.
+        SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+        return true;
+    }
+    // Reads what is waiting, without blocking: the program may hold the
+    // pipe open while it runs.
+    void Drain() {
+        DWORD available = 0;
+        while (read != INVALID_HANDLE_VALUE && PeekNamedPipe(read, nullptr, 0, nullptr, &available, nullptr) &&
+               available > 0) {
+            char buffer[4096];
+            DWORD got = 0;
+            if (!ReadFile(read, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr) ||
+                got == 0)
+                return;
+            bytes.append(buffer, got);
+        }
+    }
+};
+
+// The screen buffer's rows up to the cursor, trailing spaces removed.
+void ReportConsole(HANDLE screen) {
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    std::string lines;
+    if (GetConsoleScreenBufferInfo(screen, &info)) {
+        const SHORT last = info.dwCursorPosition.X > 0 ? info.dwCursorPosition.Y : info.dwCursorPosition.Y - 1;
+        std::vector<wchar_t> row(static_cast<size_t>(info.dwSize.X > 0 ? info.dwSize.X : 1));
+        for (SHORT y = 0; y <= last; ++y) {
+            DWORD read = 0;
+            COORD at = {0, y};
+            if (!ReadConsoleOutputCharacterW(screen, row.data(), static_cast<DWORD>(row.size()), at, &read)) read = 0;
+            std::wstring text(row.data(), read);
+            while (!text.empty() && text.back() == L' ') text.pop_back();
+            lines += (lines.empty() ? "" : ",") + Json(text);
+        }
+    }
+    Emit("{\"event\":\"console\",\"lines\":[" + lines + "]}");
+}
+
 // options: robot's arguments after "run" and before "--".
 int Run(const std::vector<std::wstring>& options, const std::wstring& commandLine) {
     unsigned timeoutSeconds = 30;
     bool press = true;
-    std::wstring cwd, stdoutFile, stderrFile;
+    bool console = false, piped = false;
+    std::wstring cwd, stdoutFile, stderrFile, ctrlCFile;
+    std::string ctrlCText;
     for (size_t i = 0; i < options.size(); ++i) {
         const std::wstring& o = options[i];
         bool hasValue = i + 1 < options.size();
@@ -960,23 +1068,62 @@ int Run(const std::vector<std::wstring>& options, const std::wstring& commandLin
             stdoutFile = options[++i];
         else if (o == L"--stderr" && hasValue)
             stderrFile = options[++i];
-        else
+        else if (o == L"--console")
+            console = true;
+        else if (o == L"--pipe")
+            piped = true;
+        else if (o == L"--ctrl-c-on" && i + 2 < options.size()) {
+            ctrlCFile = options[++i];
+            const std::wstring& text = options[++i];
+            ctrlCText.assign(text.begin(), text.end());
+        } else
             return Usage();
     }
-    if (commandLine.empty()) return Usage();
+    if (commandLine.empty() || (!ctrlCFile.empty() && !console) ||
+        (piped && (!stdoutFile.empty() || !stderrFile.empty())))
+        return Usage();
+    Pipe outPipe, errPipe;
+    if (piped && (!outPipe.Open() || !errPipe.Open())) {
+        Emit("{\"event\":\"error\",\"text\":\"CreatePipe failed\",\"code\":" + std::to_string(GetLastError()) + "}");
+        return 1;
+    }
+
+    HANDLE consoleInput = INVALID_HANDLE_VALUE, screen = INVALID_HANDLE_VALUE;
+    if (console) {
+        FreeConsole();
+        if (!AllocConsole()) {
+            Emit("{\"event\":\"error\",\"text\":\"AllocConsole failed\",\"code\":" +
+                 std::to_string(GetLastError()) + "}");
+            return 1;
+        }
+        SetConsoleCtrlHandler(LetCtrlCPass, TRUE);
+        consoleInput = OpenConsoleBuffer(L"CONIN$");
+        screen = OpenConsoleBuffer(L"CONOUT$");
+        // Wide enough that no line a test reads is wrapped.
+        SetConsoleScreenBufferSize(screen, COORD{kConsoleColumns, 300});
+    }
 
     STARTUPINFOW startup;
     std::memset(&startup, 0, sizeof startup);
     startup.cb = sizeof startup;
     HANDLE out = INVALID_HANDLE_VALUE, err = INVALID_HANDLE_VALUE;
-    bool redirect = !stdoutFile.empty() || !stderrFile.empty();
+    bool redirect = console || piped || !stdoutFile.empty() || !stderrFile.empty();
     if (redirect) {
         if (!stdoutFile.empty()) out = OpenForChild(stdoutFile);
         if (!stderrFile.empty()) err = OpenForChild(stderrFile);
+        if (piped) {
+            out = outPipe.write;
+            err = errPipe.write;
+        }
+        // Unnamed streams are the console's, when there is one.
+        auto either = [](HANDLE file, bool named, HANDLE fallback) {
+            HANDLE chosen = named ? file : fallback;
+            return chosen != INVALID_HANDLE_VALUE ? chosen : nullptr;
+        };
         startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = nullptr;
-        startup.hStdOutput = out != INVALID_HANDLE_VALUE ? out : nullptr;
-        startup.hStdError = err != INVALID_HANDLE_VALUE ? err : nullptr;
+        startup.hStdInput = either(INVALID_HANDLE_VALUE, false, consoleInput);
+        startup.hStdOutput = either(out, piped || !stdoutFile.empty(), screen);
+        startup.hStdError = either(err, piped || !stderrFile.empty(), screen);
     }
     PROCESS_INFORMATION process;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
@@ -996,6 +1143,15 @@ int Run(const std::vector<std::wstring>& options, const std::wstring& commandLin
     ULONGLONG deadline = GetTickCount64() + static_cast<ULONGLONG>(timeoutSeconds) * 1000;
     for (;;) {
         LookAtWindows(watch);
+        if (!ctrlCFile.empty() && FileHolds(ctrlCFile, ctrlCText)) {
+            ctrlCFile.clear();
+            if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0))
+                Emit("{\"event\":\"ctrl_c\",\"sent\":true}");
+            else
+                Emit("{\"event\":\"ctrl_c\",\"sent\":false,\"code\":" + std::to_string(GetLastError()) + "}");
+        }
+        outPipe.Drain();
+        errPipe.Drain();
         if (WaitForSingleObject(process.hProcess, 50) == WAIT_OBJECT_0) break;
         if (GetTickCount64() >= deadline) {
             TerminateProcess(process.hProcess, 1);
@@ -1008,6 +1164,13 @@ int Run(const std::vector<std::wstring>& options, const std::wstring& commandLin
     DWORD code = 0;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hProcess);
+    if (piped) {
+        outPipe.Drain();
+        errPipe.Drain();
+        Emit("{\"event\":\"output\",\"stdout\":" + JsonBytes(outPipe.bytes) + ",\"stderr\":" +
+             JsonBytes(errPipe.bytes) + "}");
+    }
+    if (console) ReportConsole(screen);
     Emit("{\"event\":\"exit\",\"code\":" + std::to_string(static_cast<unsigned long>(code)) + "}");
     return 0;
 }

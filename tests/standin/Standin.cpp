@@ -35,6 +35,14 @@
 //
 // Like a real runtime, the stand-in reads its option strings in the ANSI code
 // page: create_java_vm also logs what it decoded.
+//
+// Like a real VM, a VM that was created has a console control handler of its
+// own, unless the option -Xrs asked it to leave the process's signals alone:
+// Ctrl+C in the process's console (CTRL_C_EVENT) is an interrupt, which Java
+// answers by running its shutdown hooks and exiting with 130 (the event
+// "interrupted", then the exit hook, then the end of the process). Other
+// events are left to the handlers installed before it.
+//
 // The log holds one JSON object per line, each line written with one append,
 // so that several processes and threads can share a log. Every line has
 // "event" (the fake's event kind), "pid", "tid" (the Windows thread id) and
@@ -62,6 +70,7 @@
 //   exception_described    "class" (dot form), "message", "to" ("stderr" or the file)
 //   attach_current_thread  "name", "result";  detach_current_thread  "result"
 //   destroy_java_vm  "result", "waited" (threads it waited for); written when it returns
+//   interrupted      "detail": ["CTRL_C_EVENT"], "result": the exit code
 //   unexpected, fault      "detail": what the launcher did wrong; the process then aborts
 //   any other kind   "detail" (strings) and "result"
 #include <windows.h>
@@ -401,10 +410,10 @@ FakeJvmWorld* MakeWorld() {
     world->mainWritesErr = EnvOr("STANDIN_MAIN_ERR", "");
     world->startFailsPrinting = EnvOr("STANDIN_START_FAILS", "");
     world->startFailsWithExit = EnvOr("STANDIN_START_FAILS_WITH", "") == "exit";
-    if (Env("STANDIN_MAIN_EXIT", value) && !value.empty()) {
+    if (Env("STANDIN_MAIN_EXIT", value) && !value.empty())
         world->mainExitCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
-        world->exitProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
-    }
+    // System.exit and the end after an interrupt.
+    world->exitProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
     wchar_t logPath[32768];
     const DWORD logLength = GetEnvironmentVariableW(L"STANDIN_LOG", logPath, 32768);
     if (logLength > 0 && logLength < 32768) {
@@ -418,6 +427,19 @@ FakeJvmWorld* MakeWorld() {
 FakeJvmWorld& World() {
     static FakeJvmWorld* world = MakeWorld();
     return *world;
+}
+
+bool ReducesSignalUse() {
+    for (const std::string& option : World().Options())
+        if (option == "-Xrs") return true;
+    return false;
+}
+
+// Runs on the thread the system starts for the event, after the handlers
+// installed later than this one have passed it on.
+BOOL WINAPI ConsoleControl(DWORD event) {
+    if (event != CTRL_C_EVENT) return FALSE;
+    return World().Interrupt("CTRL_C_EVENT") ? TRUE : FALSE;
 }
 
 }  // namespace
@@ -441,7 +463,11 @@ extern "C" JNIEXPORT jint JNICALL JNI_CreateJavaVM(JavaVM** pvm, void** penv, vo
             world.classes.clear();
         }
     }
-    return FakeJni_CreateJavaVM(pvm, penv, args);
+    launcher::World();
+    const jint result = FakeJni_CreateJavaVM(pvm, penv, args);
+    // A real VM installs its console handler while it starts.
+    if (result == JNI_OK && !launcher::ReducesSignalUse()) SetConsoleCtrlHandler(&launcher::ConsoleControl, TRUE);
+    return result;
 }
 
 #ifndef STANDIN_NO_DEFAULT_INIT_ARGS

@@ -468,6 +468,58 @@ TEST(FakeJni, DestroyWaitsForAttachedThreadsAndDetachCanFail) {
     EXPECT_EQ(penv, nullptr);
 }
 
+// What the hooks of an interrupted VM were called with; -1 when not called.
+int gExitHookCode = -1;
+int gExitProcessCode = -1;
+void JNICALL RecordExitHook(jint code) { gExitHookCode = code; }
+void RecordExitProcess(int code) { gExitProcessCode = code; }
+
+TEST(FakeJni, AnInterruptEndsOnlyARunningVmThroughItsExitHook) {
+    enum class Stage { NotCreated, Running, Destroyed };
+    struct Case {
+        const char* name;
+        Stage stage;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"before the VM exists: the next handler decides", Stage::NotCreated, false},
+        {"while it runs: shutdown and exit with 130", Stage::Running, true},
+        {"after DestroyJavaVM: the next handler decides", Stage::Destroyed, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gExitHookCode = gExitProcessCode = -1;
+        FakeJvmWorld world;
+        world.exitProcess = &RecordExitProcess;
+        world.Install();
+        JavaVM* vm = nullptr;
+        if (c.stage != Stage::NotCreated) {
+            JavaVMOption hook;
+            hook.optionString = const_cast<char*>("exit");
+            hook.extraInfo = reinterpret_cast<void*>(&RecordExitHook);
+            JavaVMInitArgs args{JNI_VERSION_1_2, 1, &hook, JNI_FALSE};
+            void* env = nullptr;
+            ASSERT_EQ(FakeJni_CreateJavaVM(&vm, &env, &args), JNI_OK);
+        }
+        if (c.stage == Stage::Destroyed) {
+            ASSERT_EQ(vm->DestroyJavaVM(), JNI_OK);
+        }
+
+        EXPECT_EQ(world.Interrupt("CTRL_C_EVENT"), c.taken);
+
+        const int expectedCode = c.taken ? FakeJvmWorld::kInterruptExitCode : -1;
+        EXPECT_EQ(gExitHookCode, expectedCode);
+        EXPECT_EQ(gExitProcessCode, expectedCode);
+        std::vector<FakeJniEvent> interrupts = world.EventsOf("interrupted");
+        ASSERT_EQ(interrupts.size(), c.taken ? 1u : 0u);
+        if (c.taken) {
+            EXPECT_EQ(interrupts[0].detail, std::vector<std::string>{"CTRL_C_EVENT"});
+            EXPECT_EQ(interrupts[0].result, 130);
+            EXPECT_EQ(interrupts[0].thread, 1) << "the thread that created the VM";
+        }
+    }
+}
+
 TEST(FakeJniDeathTest, MisuseIsCaughtLoudly) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {

@@ -16,6 +16,8 @@ ROOT = Path(__file__).resolve().parents[3]
 LINUX_BRAND = ROOT / "dist" / "linux-x64" / "brand"
 WINDOWS_BRAND = ROOT / "dist" / "windows-x64" / "brand.exe"
 LAUNCHERS = {"x64": ROOT / "build" / "win64" / "launcher.exe", "x86": ROOT / "build" / "win32" / "launcher.exe"}
+# The console builds beside them.
+CONSOLE_LAUNCHERS = {arch: path.with_name("launcher-console.exe") for arch, path in LAUNCHERS.items()}
 WIN64_TESTS = ROOT / "build" / "win64" / "tests"
 RESOURCE_PROBE = WIN64_TESTS / "brand" / "ResourceProbe.exe"
 CONVERT = Path("/usr/bin/convert")  # ImageMagick's own, where installed

@@ -11,7 +11,7 @@ PE_TESTS = Path(__file__).resolve().parents[2] / "pe"
 if str(PE_TESTS) not in sys.path:
     sys.path.insert(0, str(PE_TESTS))
 
-from .brandhelpers import CONVERT, LAUNCHERS, LINUX_BRAND, ICON_KINDS, make_icon  # noqa: E402
+from .brandhelpers import CONSOLE_LAUNCHERS, CONVERT, LAUNCHERS, LINUX_BRAND, ICON_KINDS, make_icon  # noqa: E402
 
 
 def pytest_configure(config):
@@ -31,6 +31,15 @@ def launchers():
     if missing:
         pytest.skip(f"{', '.join(missing)} missing: build with scripts/build")
     return LAUNCHERS
+
+
+@pytest.fixture(scope="session")
+def console_launchers(launchers):
+    """The console builds, built with the launchers."""
+    missing = [str(path) for path in CONSOLE_LAUNCHERS.values() if not path.is_file()]
+    if missing:
+        pytest.fail(f"{', '.join(missing)} missing beside the launchers: build with scripts/build")
+    return CONSOLE_LAUNCHERS
 
 
 @pytest.fixture(scope="session")

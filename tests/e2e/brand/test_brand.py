@@ -57,6 +57,12 @@ def test_launcher_carries_its_own_version(launchers, arch):
     assert version_info(launchers[arch]) == expected_version(launcher_version(), launcher_strings())
 
 
+@pytest.mark.parametrize("arch", ARCHES)
+def test_console_build_carries_its_own_version_under_its_own_name(console_launchers, arch):
+    assert version_info(console_launchers[arch]) == \
+        expected_version(launcher_version(), launcher_strings("launcher-console.exe"))
+
+
 # ---------------------------------------------------------------- branded copies
 
 @pytest.mark.parametrize("kind", ["one size", "many sizes", "imagemagick"])
@@ -164,6 +170,24 @@ def test_a_console_subsystem_build_is_branded_the_same_way(linux_brand, launcher
         assert version_info(output)["file"] == (5, 0, 0, 0), arch
         assert len(icon_group(output)[1]) == len(read_ico(icons["many sizes"])), arch
         assert changed_only_by_branding(console, output) == [], arch
+
+
+@pytest.mark.parametrize("arch", ARCHES)
+def test_the_console_build_is_branded_as_the_gui_one_is(linux_brand, console_launchers, icons, tmp_path, arch):
+    console = console_launchers[arch]
+    output = tmp_path / "mytool.exe"
+
+    brand_ok([console, output, "--icon", icons["many sizes"], "--version", "2.5.1.9"] + text_args())
+
+    # All of the console build's own checks hold for the copy.
+    failed = {result.name: result.problems
+              for result in check_pe.run_checks(output, arch, subsystem="console") if not result.passed}
+    assert failed == {}
+    strings = {key: value for key, value in TEXTS.values()}
+    strings.update(FileVersion="2.5.1.9", ProductVersion="2.5.1.9", OriginalFilename="mytool.exe")
+    assert version_info(output) == expected_version((2, 5, 1, 9), strings)
+    assert len(icon_group(output)[1]) == len(read_ico(icons["many sizes"]))
+    assert changed_only_by_branding(console, output) == []
 
 
 def test_texts_beyond_the_basic_plane_are_stored_as_surrogate_pairs(linux_brand, launchers, tmp_path):

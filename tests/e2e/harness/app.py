@@ -24,15 +24,15 @@ def java_settings(home=None, **java):
 
 class App:
     """The launcher of `wine`'s architecture as `name` in `folder`, with
-    the stand-in's log beside it."""
+    the stand-in's log beside it; `console` takes its console build."""
 
-    def __init__(self, wine, folder, name="tool.exe"):
+    def __init__(self, wine, folder, name="tool.exe", console=False):
         self.wine = wine
         self.programs = wine.programs
         self.folder = Path(folder)
         self.folder.mkdir(parents=True, exist_ok=True)
         self.exe = self.folder / name
-        shutil.copy(self.programs.launcher, self.exe)
+        shutil.copy(self.programs.console_launcher if console else self.programs.launcher, self.exe)
         self.settings_file = self.exe.with_suffix(".ini")
         self.log = self.folder / "standin.log"
         self.env = {"STANDIN_LOG": win_path(self.log)}
@@ -71,22 +71,23 @@ class App:
     def command_line(self, args=""):
         return '"%s"%s' % (win_path(self.exe), " " + args if args else "")
 
-    def spawn(self, args="", env=None, timeout=30, press="ok", command_line=None):
+    def spawn(self, args="", env=None, timeout=30, press="ok", command_line=None, **streams):
         """Starts the launcher in the background under the robot, which
         answers message boxes with OK (press="ok"); the log is left as it is,
         so that several starts can run at once. wait() on the result gives
-        what the user saw."""
+        what the user saw. `streams` are Wine.launch's pipe, console and
+        ctrl_c_on."""
         full_env = dict(self.env)
         full_env.update(env or {})
         line = command_line if command_line is not None else self.command_line(args)
-        launch = self.wine.launch(line, self.folder, full_env, press, timeout, self.log)
+        launch = self.wine.launch(line, self.folder, full_env, press, timeout, self.log, **streams)
         self.launches.append(launch)
         return launch
 
-    def start(self, args="", env=None, timeout=30, press="ok", command_line=None):
+    def start(self, args="", env=None, timeout=30, press="ok", command_line=None, **streams):
         """One start with a fresh log, to its end: the ended Launch."""
         self.log.unlink(missing_ok=True)
-        return self.spawn(args, env, timeout, press, command_line).wait()
+        return self.spawn(args, env, timeout, press, command_line, **streams).wait()
 
     def open(self, args="", env=None, timeout=90, press="none"):
         """Starts the launcher in the background with its windows left to the

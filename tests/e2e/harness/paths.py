@@ -5,7 +5,8 @@ the test programs (robot, stand-in jvm.dll, tools) from the build tree of
 their architecture. Variables select other builds:
 
     LAUNCHER_UNDER_TEST    the Linux launcher (scripts/sanitize: the sanitizer build)
-    LAUNCHER_WIN64_BUILD   a Windows x64 build tree: its launcher.exe and test programs
+    LAUNCHER_WIN64_BUILD   a Windows x64 build tree: its launcher.exe, launcher-console.exe and
+                           test programs
     LAUNCHER_WIN32_BUILD   the same for Windows x86 (i686)
 """
 
@@ -38,6 +39,8 @@ class Programs:
         moved = os.environ.get(variable)
         self.build = Path(moved or ROOT / "build" / folder)
         self.launcher = self.build / "launcher.exe" if moved else ROOT / "dist" / dist / "launcher.exe"
+        # The console build of the same launcher.
+        self.console_launcher = (self.build if moved else ROOT / "dist" / dist) / "launcher-console.exe"
         self.robot = self.build / "tests" / "robot" / "robot.exe"
         # jvm.dll, jvm_noinit.dll and standinrt.dll (tests/standin/README.md)
         self.standin = self.build / "tests" / "standin"

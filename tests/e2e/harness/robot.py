@@ -95,6 +95,24 @@ class Launch:
     def timed_out(self):
         return bool(self.of("timeout"))
 
+    def streams(self):
+        """What the program wrote to its standard output and error when they
+        were pipes (Wine.launch(pipe=True)), as bytes: (out, err)."""
+        (output,) = self.of("output") or [None]
+        assert output is not None, "no piped output reported: " + self.describe()
+        return output["stdout"].encode("latin-1"), output["stderr"].encode("latin-1")
+
+    def console_lines(self):
+        """The text on the screen of the program's console
+        (Wine.launch(console=True)), one string per line."""
+        (console,) = self.of("console") or [None]
+        assert console is not None, "no console reported: " + self.describe()
+        return console["lines"]
+
+    def windows(self):
+        """Every window and box of the program that was visible."""
+        return self.of("window") + self.boxes
+
     def texts(self):
         return [b["text"] for b in self.boxes]
 

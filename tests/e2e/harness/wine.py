@@ -208,14 +208,23 @@ class Wine:
             raise AssertionError("robot %s: %s" % (args, events[-1]))
         return events[-1]
 
-    def launch(self, command_line, cwd, env=None, press="ok", timeout=30, log=None):
+    def launch(self, command_line, cwd, env=None, press="ok", timeout=30, log=None, pipe=False, console=False,
+               ctrl_c_on=None):
         """Starts `command_line` (one Windows command-line string, so that the
         test controls its exact quoting) in the folder `cwd` under `robot run`,
         which reports the program's windows, answers its message boxes when
         `press` is "ok" and ends it after `timeout` seconds. Returns the
-        running Launch; `log` is the stand-in's log that its wait() reads."""
+        running Launch; `log` is the stand-in's log that its wait() reads.
+        For console programs: `pipe` gives it pipes as standard output and
+        error (Launch.streams), `console` a console of its own (Launch.console_lines),
+        and `ctrl_c_on` = (file, text) presses Ctrl+C in that console once the
+        file holds the text."""
+        options = ["--pipe"] if pipe else []
+        options += ["--console"] if console else []
+        if ctrl_c_on:
+            options += ["--ctrl-c-on", win_path(ctrl_c_on[0]), ctrl_c_on[1]]
         args = [self.programs.robot, "run", "--timeout", str(timeout), "--press", press, "--cwd", win_path(cwd),
-                "--", command_line]
+                *options, "--", command_line]
         return Launch(self.spawn(args, env, cwd), timeout + self.slack, log)
 
     def robot_env(self, name, env=None):

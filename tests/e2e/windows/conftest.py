@@ -1,6 +1,7 @@
 # Fixtures for the Windows x64 launcher under Wine (the session's `wine` and
 # `display` come from tests/e2e/conftest.py): the launcher and test programs,
-# a fresh application folder per test with no runtime registered, the robot,
+# a fresh application folder per test with no runtime registered (with the
+# GUI launcher, or its console build), the robot,
 # and the prefix settings the dialog and link tests need, each put back when
 # they end.
 import os
@@ -35,6 +36,18 @@ def app(wine, programs, tmp_path):
     """A fresh folder with the launcher as tool.exe, no runtime registered."""
     wine.clear_java_registry(tmp_path)
     application = App(wine, tmp_path / "app")
+    yield application
+    application.close_windows()
+
+
+@pytest.fixture
+def console_app(wine, programs, tmp_path):
+    """A fresh folder with the console build as tool.exe, no runtime registered."""
+    # Built with launcher.exe, which `programs` found.
+    if not programs.console_launcher.is_file():
+        pytest.fail("%s is missing beside %s (scripts/build)" % (programs.console_launcher, programs.launcher))
+    wine.clear_java_registry(tmp_path)
+    application = App(wine, tmp_path / "app", console=True)
     yield application
     application.close_windows()
 

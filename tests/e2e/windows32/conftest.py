@@ -23,11 +23,14 @@ def without(section, key):
 
 @pytest.fixture
 def make_app(wine32, tmp_path):
-    """make_app(settings, jvm_dll=None): the launcher as MyApp.exe beside
-    MyApp.ini, and a bundled runtime in jre\\ whose server VM is the stand-in
-    (or the library at the path jvm_dll)."""
-    def make(settings, jvm_dll=None):
-        app = App(wine32, tmp_path / "app", name="MyApp.exe")
+    """make_app(settings, jvm_dll=None, console=False): the launcher (its
+    console build with `console`) as MyApp.exe beside MyApp.ini, and a
+    bundled runtime in jre\\ whose server VM is the stand-in (or the library
+    at the path jvm_dll)."""
+    def make(settings, jvm_dll=None, console=False):
+        if console and not wine32.programs.console_launcher.is_file():
+            pytest.fail("i686 console build not built (run scripts/build): %s" % wine32.programs.console_launcher)
+        app = App(wine32, tmp_path / "app", name="MyApp.exe", console=console)
         app.write_settings(settings)
         app.home("jre", vms=("server",), jvm=jvm_dll or "jvm.dll")
         return app

@@ -5,9 +5,9 @@ import os
 
 import pytest
 
-# Written against the drivers the shared harness replaced; being moved into
-# the host folders (linux/, windows/, windows32/) on the harness.
-collect_ignore_glob = ["unicode/*"]
+# Written against the drivers the shared harness replaced, and moved beside
+# their hosts' tests as they were; being brought onto the harness.
+collect_ignore = ["unicode", "linux/test_unicode.py", "windows/test_unicode.py", "windows32/test_unicode.py"]
 
 pytest.register_assert_rewrite("e2e.harness")
 

@@ -5,10 +5,6 @@ import os
 
 import pytest
 
-# Written against the drivers the shared harness replaced, and moved beside
-# their hosts' tests as they were; being brought onto the harness.
-collect_ignore = ["unicode", "linux/test_unicode.py", "windows/test_unicode.py", "windows32/test_unicode.py"]
-
 pytest.register_assert_rewrite("e2e.harness")
 
 from e2e.harness import Display, Programs, Wine, display_unavailable, is_host_only, wine_unavailable  # noqa: E402

@@ -5,10 +5,6 @@ import os
 
 import pytest
 
-# Written against the drivers the shared harness replaced; being moved into
-# the host folders (linux/, windows/, windows32/) on the harness.
-collect_ignore = ["unicode"]
-
 pytest.register_assert_rewrite("e2e.harness")
 
 from e2e.harness import Display, Programs, Wine, display_unavailable, is_host_only, wine_unavailable  # noqa: E402

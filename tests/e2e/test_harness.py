@@ -1,13 +1,16 @@
 """The harness itself, on every host: the host's variables that the
 launcher, the runtime or the stand-in read never reach a start, while what a
-test sets does; and Wine of either architecture runs a console program with
+test sets does; Windows programs run in the Western code page whatever the
+host's locale; and Wine of either architecture runs a console program with
 its arguments and returns its exit code."""
 
+import shutil
 import subprocess
 
 import pytest
 
-from e2e.harness import LINUX_LAUNCHER, MINUS_ONE_UNIX, Programs, download_address, is_host_only, run_launcher
+from e2e.harness import (LINUX_LAUNCHER, MINUS_ONE_UNIX, Programs, download_address, is_host_only,
+                         launcher_environment, run_launcher)
 
 # A sample of each kind the rule covers, and variables it must leave alone.
 HOST_ONLY = ["JAVA_HOME", "KX_LAUNCHER_TRACE", "KX_JVM_HOME", "STANDIN_LOG", "STANDIN_MAIN_THROWS",
@@ -83,17 +86,61 @@ def test_host_variables_do_not_reach_windows_programs(any_wine, monkeypatch):
 COMPILERS = {"x64": "x86_64-w64-mingw32-gcc", "x86": "i686-w64-mingw32-gcc"}
 
 
+def console_program(wine, folder, name, source):
+    """A console program of `wine`'s architecture built from C `source`."""
+    (folder / (name + ".c")).write_text(source)
+    exe = folder / (name + ".exe")
+    subprocess.run([COMPILERS[wine.arch], "-O2", "-static", "-o", str(exe), str(folder / (name + ".c"))], check=True)
+    return exe
+
+
+@pytest.fixture(scope="session")
+def greek_locale(tmp_path_factory):
+    """The environment of the Greek locale el_GR.UTF-8 (Windows code page
+    1253), generated into a private folder so that the machine's own locales
+    do not matter."""
+    localedef = shutil.which("localedef")
+    if not localedef:
+        pytest.skip("localedef is not installed (package locales / libc-bin)")
+    folder = tmp_path_factory.mktemp("locales")
+    name = "el_GR.UTF-8"
+    made = subprocess.run([localedef, "-i", "el_GR", "-f", "UTF-8", str(folder / name)], capture_output=True,
+                          text=True)
+    env = {"LOCPATH": str(folder), "LC_ALL": name, "LANG": name}
+    check = subprocess.run(["locale", "-k", "LC_IDENTIFICATION"], env=dict(launcher_environment(), **env),
+                           capture_output=True, text=True)
+    if 'territory="Greece"' not in check.stdout:
+        pytest.skip(f"could not generate {name}: {made.stderr.strip() or check.stderr.strip()}")
+    return env
+
+
+def test_windows_programs_run_in_the_western_code_page(any_wine, tmp_path, monkeypatch, greek_locale):
+    """The host's locale does not reach a Windows program: it runs with the
+    ANSI code page 1252 that the tests' bytes are written in. A locale that
+    a test sets does reach it."""
+    exe = console_program(any_wine, tmp_path, "acp", '#include <windows.h>\n#include <stdio.h>\n'
+                          'int main(void) { printf("%u\\n", GetACP()); return 0; }\n')
+    for name, value in greek_locale.items():
+        monkeypatch.setenv(name, value)
+    monkeypatch.setenv("LANGUAGE", "el")
+
+    def code_page(env=None):
+        result = any_wine.run([exe], env=env, cwd=tmp_path)
+        assert result.returncode == 0, result.stderr.decode(errors="replace")[-600:]
+        return result.stdout.decode("latin-1").strip()
+
+    assert code_page() == "1252"
+    assert code_page(env=greek_locale) == "1253"
+
+
 def test_console_program_gets_its_arguments_and_exit_code(any_wine, tmp_path):
     """A console program sees the arguments as given, and its exit code -1
     comes back as Wine's exit status."""
-    source = tmp_path / "echo.c"
-    source.write_text('#include <stdio.h>\n'
-                      'int main(int argc, char **argv) {\n'
-                      '    for (int i = 1; i < argc; ++i) printf("[%s]\\n", argv[i]);\n'
-                      '    return -1;\n'
-                      '}\n')
-    exe = tmp_path / "echo.exe"
-    subprocess.run([COMPILERS[any_wine.arch], "-O2", "-static", "-o", str(exe), str(source)], check=True)
+    exe = console_program(any_wine, tmp_path, "echo", '#include <stdio.h>\n'
+                          'int main(int argc, char **argv) {\n'
+                          '    for (int i = 1; i < argc; ++i) printf("[%s]\\n", argv[i]);\n'
+                          '    return -1;\n'
+                          '}\n')
     args = ["one", "two words", "", "tab\there"]
     result = any_wine.run([exe] + args, cwd=tmp_path)
     lines = result.stdout.decode("latin-1").replace("\r", "").splitlines()

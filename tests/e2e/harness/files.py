@@ -31,6 +31,14 @@ def settings_text(sections, newline="\r\n", spaced=False):
     return newline.join(lines) + ("" if spaced else newline)
 
 
+def settings_bytes(sections, encoding, newline="\r\n"):
+    """A settings file's bytes in one of the encodings an editor saves:
+    "utf-16" (little-endian with its mark), "utf-8-sig" (UTF-8 with its
+    mark), "utf-8" (without one) or a code page ("cp1252", "latin-1")."""
+    text = settings_text(sections, newline)
+    return b"\xff\xfe" + text.encode("utf-16-le") if encoding == "utf-16" else text.encode(encoding)
+
+
 def write_ini(path, sections):
     """A settings file as Windows editors write it: CRLF line ends, ANSI (code page 1252) text."""
     Path(path).write_bytes(settings_text(sections).encode("latin-1"))

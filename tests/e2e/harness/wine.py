@@ -7,8 +7,9 @@
                                    script keeps that prefix's server running)
 
 Both run programs with the environment of harness.environment, the private
-display and quiet debug channels, and offer the same calls: run, spawn,
-registry import and queries, and the robot (tests/robot/Robot.cpp)."""
+display, quiet debug channels and a Western locale (code page 1252), and
+offer the same calls: run, spawn, registry import and queries, and the robot
+(tests/robot/Robot.cpp)."""
 
 import os
 import subprocess
@@ -25,6 +26,12 @@ WINESERVER64 = "/usr/lib/wine/wineserver64"
 WINE32 = ROOT / "scripts" / "wine32"
 SETUP_WINE32 = ROOT / "scripts" / "setup-wine32"
 WINE32_PREFIX = ROOT / "build" / "wine32" / "prefix"
+
+# The Unix locale of every Windows program: code page 1252 (see Wine.env).
+WESTERN_LOCALE = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
+# The host's display and locale, which no Windows program gets (nor its
+# WINE* and LC_* variables).
+HOST_SETTINGS = ("DISPLAY", "WAYLAND_DISPLAY", "LANG", "LANGUAGE", "LOCPATH")
 
 # Every key under which a test registers runtimes.
 JAVA_KEYS = ("JavaSoft", "Eclipse Adoptium", "Eclipse Foundation", "AdoptOpenJDK", "Microsoft\\JDK",
@@ -135,10 +142,16 @@ class Wine:
     def env(self):
         """The environment of every program this Wine runs, made anew from
         this process's environment by the one rule (harness.environment); the
-        host's own Wine settings and display give way to the driver's."""
+        host's own Wine settings, display and locale give way to the
+        driver's."""
         env = {k: v for k, v in launcher_environment().items()
-               if not k.startswith("WINE") and k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+               if not k.startswith(("WINE", "LC_")) and k not in HOST_SETTINGS}
         env.update(WINEDEBUG="-all", WINEDLLOVERRIDES="mscoree,mshtml=")
+        # Wine takes the ANSI code page from the Unix locale: an English one
+        # gives the Western code page 1252, which the tests' bytes are
+        # written in, whatever the host's locale is. A test that wants
+        # another sets LC_ALL (and LOCPATH) itself.
+        env.update(WESTERN_LOCALE)
         if self.arch == "x64":
             env["WINEPREFIX"] = str(self.prefix)
         if self.display is not None:

@@ -1,9 +1,9 @@
 # Fixtures for the Windows x64 launcher under Wine (the session's `wine` and
 # `display` come from tests/e2e/conftest.py): the launcher and test programs,
-# a fresh application folder per test with no runtime registered (with the
-# GUI launcher, or its console build), the robot,
-# and the prefix settings the dialog and link tests need, each put back when
-# they end.
+# a fresh application folder per test with no runtime registered (in a folder
+# of the test's naming, too, and with the console build), the robot, a fresh
+# folder on drive C: for the folder browser, and the prefix settings the
+# dialog and link tests need, each put back when they end.
 import os
 import shutil
 
@@ -32,12 +32,37 @@ def programs32():
 
 
 @pytest.fixture
-def app(wine, programs, tmp_path):
-    """A fresh folder with the launcher as tool.exe, no runtime registered."""
+def app_in(wine, programs, tmp_path):
+    """app_in(folder, name="tool.exe"): the launcher as `name` in the fresh
+    folder tmp_path/<folder> (any script, any depth); no runtime registered.
+    Whatever windows a failed test left open are closed at its end."""
     wine.clear_java_registry(tmp_path)
-    application = App(wine, tmp_path / "app")
-    yield application
-    application.close_windows()
+    made = []
+
+    def make(folder, name="tool.exe"):
+        made.append(App(wine, tmp_path / folder, name))
+        return made[-1]
+    yield make
+    for application in made:
+        application.close_windows()
+
+
+@pytest.fixture
+def app(app_in):
+    """A fresh folder with the launcher as tool.exe, no runtime registered."""
+    return app_in("app")
+
+
+@pytest.fixture
+def drive_c(wine):
+    """A fresh folder on the prefix's drive C:, where the folder browser finds
+    folders reliably (it compares their time stamps, and nothing else writes
+    there): (Linux path, Windows path)."""
+    folder = wine.prefix / "drive_c" / ("launcher-unicode-%d" % os.getpid())
+    shutil.rmtree(folder, ignore_errors=True)
+    folder.mkdir(parents=True)
+    yield folder, "C:\\" + folder.name
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 @pytest.fixture

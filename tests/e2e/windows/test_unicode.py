@@ -5,10 +5,9 @@ import json
 
 import pytest
 
-from winehelpers import reg_string, win_path
+from e2e.harness import MINUS_ONE, bitmap_bytes, settings_bytes, wait_for, win_path
 
 JRE = "Java Runtime Environment"
-MINUS_ONE = 4294967295
 PATH_MESSAGE = ("Java cannot be given the path %s: its name has characters outside the system's code page, and it has "
                 "no short (8.3) name. Move it to a folder whose name has none of them, or turn on 8.3 names for its "
                 "drive (fsutil 8dot3name) and create the folder again.")
@@ -17,18 +16,6 @@ PATH_MESSAGE = ("Java cannot be given the path %s: its name has characters outsi
 NAMES = {"greek": "\u0394\u03b7\u03bc\u03ae\u03c4\u03c1\u03b7\u03c2",  # Δημήτρης
          "chinese": "\u5f20\u4f1f",  # 张伟
          "emoji": "\U0001F600 app"}
-
-
-def settings_bytes(sections, encoding):
-    """A settings file in one of the encodings Notepad saves: "utf-16" (LE with
-    its mark), "utf-8-sig" (UTF-8 with its mark), "utf-8" (without) or
-    "cp1252" (the ANSI code page)."""
-    lines = []
-    for section, keys in sections.items():
-        lines.append("[%s]" % section)
-        lines += ["%s=%s" % (k, v) for k, v in keys.items() if v is not None]
-    text = "\r\n".join(lines) + "\r\n"
-    return b"\xff\xfe" + text.encode("utf-16-le") if encoding == "utf-16" else text.encode(encoding)
 
 
 def strict(env=None):
@@ -51,10 +38,10 @@ def assert_ran_as_a_runtime_would(outcome, dialog=False):
     return created
 
 
-def application(wapp, name):
+def application(app_in, name):
     """The launcher in tmp/<name>/app, a runtime in its jre\\ folder, a class-path
     entry and a native folder named in Greek inside it."""
-    app = wapp(name + "/app")
+    app = app_in(name + "/app")
     app.home("jre")
     (app.folder / "\u03ba\u03bb\u03ac\u03c3\u03b5\u03b9\u03c2").mkdir()  # κλάσεις
     (app.folder / "\u03ba\u03bb\u03ac\u03c3\u03b5\u03b9\u03c2" / "app.jar").write_bytes(b"PK")
@@ -63,9 +50,9 @@ def application(wapp, name):
 
 
 @pytest.mark.parametrize("script", sorted(NAMES))
-def test_an_application_in_a_folder_named_in_any_script_starts(wapp, script):
+def test_an_application_in_a_folder_named_in_any_script_starts(app_in, script):
     name = NAMES[script]
-    app = application(wapp, name)
+    app = application(app_in, name)
     folder = win_path(app.folder)
     jar = folder + "\\\u03ba\u03bb\u03ac\u03c3\u03b5\u03b9\u03c2\\app.jar"
     out, err = folder + "\\\u03ad\u03be\u03bf\u03b4\u03bf\u03c2.txt", folder + "\\" + name + ".err"
@@ -107,9 +94,9 @@ ENCODINGS = {
 
 
 @pytest.mark.parametrize("case", sorted(ENCODINGS))
-def test_settings_files_are_read_by_their_content(wapp, case):
+def test_settings_files_are_read_by_their_content(app_in, case):
     encoding, name = ENCODINGS[case]
-    app = wapp("app")
+    app = app_in("app")
     home = app.home(name + "/jre")
     (app.folder / name / "app.jar").write_bytes(b"PK")
     app.settings_file.write_bytes(settings_bytes({
@@ -125,13 +112,11 @@ def test_settings_files_are_read_by_their_content(wapp, case):
     assert app.settings_file.read_bytes() == before
 
 
-def test_a_registered_java_home_in_a_greek_folder(wapp, wine):
-    app = wapp("app")
+def test_a_registered_java_home_in_a_greek_folder(app_in, wine):
+    app = app_in("app")
     home = app.home(GREEK + "/jre")
     (app.folder / "app.jar").write_bytes(b"PK")
-    added = wine.run(["reg", "add", r"HKLM\Software\JavaSoft\Java Runtime Environment\1.8.0_999", "/v", "JavaHome",
-                      "/d", win_path(home), "/f"])
-    assert added.returncode == 0, added.stderr
+    wine.set_reg(r"HKLM\Software\JavaSoft\Java Runtime Environment\1.8.0_999", "JavaHome", win_path(home))
     app.settings_file.write_bytes(settings_bytes({
         JRE: {"Main Class": "com.example.App", "Minimum Version": "1.8"},
         "Class Path": {"Class Path": "app.jar"},
@@ -143,19 +128,10 @@ def test_a_registered_java_home_in_a_greek_folder(wapp, wine):
     assert outcome.vm_creation()["env"]["KX_JVM_HOME"] == win_path(home)
 
 
-def bitmap(width, height):
-    """A 24-bit Windows bitmap of one colour."""
-    import struct
-    stride = (width * 3 + 3) // 4 * 4
-    pixels = (b"\x28\x78\xc8" * width + b"\0" * (stride - width * 3)) * height
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
-    return struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info)) + info + pixels
-
-
-def test_the_splash_picture_and_the_trace_in_a_greek_folder(wapp):
-    app = application(wapp, GREEK)
+def test_the_splash_picture_and_the_trace_in_a_greek_folder(app_in):
+    app = application(app_in, GREEK)
     picture = app.folder / "\u03b5\u03b9\u03ba\u03cc\u03bd\u03b1.bmp"  # εικόνα.bmp
-    picture.write_bytes(bitmap(90, 40))
+    picture.write_bytes(bitmap_bytes(90, 40))
     trace = app.folder / "\u03af\u03c7\u03bd\u03bf\u03c2.txt"  # ίχνος.txt
     app.settings_file.write_bytes(settings_bytes({
         JRE: {"Main Class": "com.example.App"},
@@ -175,8 +151,8 @@ def test_the_splash_picture_and_the_trace_in_a_greek_folder(wapp):
     assert "splash: " + win_path(picture) + "\n" in text
 
 
-def test_a_path_that_no_form_can_carry_is_named_before_the_runtime_loads(wapp):
-    app = application(wapp, GREEK)
+def test_a_path_that_no_form_can_carry_is_named_before_the_runtime_loads(app_in):
+    app = application(app_in, GREEK)
     missing = win_path(app.folder.parent) + "\\\u03a9\\data"  # a folder not made yet: it has no short name
     app.settings_file.write_bytes(settings_bytes({
         JRE: {"Main Class": "com.example.App", "Virtual Machine Parameters": "-Dapp.data=" + missing},
@@ -214,9 +190,9 @@ BAD_FILES = {
 
 
 @pytest.mark.parametrize("case", sorted(BAD_FILES))
-def test_bad_settings_files_give_a_clear_result_and_stay_as_they_were(wapp, case):
+def test_bad_settings_files_give_a_clear_result_and_stay_as_they_were(app_in, case):
     make, shown = BAD_FILES[case]
-    app = wapp("app")
+    app = app_in("app")
     home = app.home("runtime")
     app.settings_file.write_bytes(make(home))
     before = app.settings_file.read_bytes()
@@ -234,13 +210,6 @@ def test_bad_settings_files_give_a_clear_result_and_stay_as_they_were(wapp, case
     assert app.settings_file.read_bytes() == before
 
 
-def robot(wine, tools, *args):
-    from winehelpers import robot_events
-    events = robot_events(wine.run([tools.robot] + [str(a) for a in args], timeout=120).stdout)
-    assert events and events[-1]["event"] != "error", (args, events)
-    return events[-1]
-
-
 # The settings file's encoding, and what "JRE Path" is stored as for a
 # folder named in Greek under code page 1252.
 WRITE_BACK = {
@@ -252,10 +221,10 @@ WRITE_BACK = {
 
 
 @pytest.mark.parametrize("case", sorted(WRITE_BACK))
-def test_the_folder_browsers_choice_is_written_back_and_read_at_the_next_start(wapp, wine, tools, drive_c, case):
+def test_the_folder_browsers_choice_is_written_back_and_read_at_the_next_start(app_in, wine, drive_c, case):
     encoding, comment, stored = WRITE_BACK[case]
     folder, windows_folder = drive_c
-    app = wapp(GREEK + "/app")
+    app = app_in(GREEK + "/app")
     app.home(folder / GREEK / "jre")
     chosen = windows_folder + "\\" + GREEK + "\\jre"
     (app.folder / "app.jar").write_bytes(b"PK")
@@ -268,12 +237,12 @@ def test_the_folder_browsers_choice_is_written_back_and_read_at_the_next_start(w
     app.settings_file.write_bytes(before)
 
     started = app.spawn(env=strict(), press="none", timeout=90)
-    robot(wine, tools, "press", "--title", "JRE Not Found", "--id", "202", "--wait", "30")
-    browsed = robot(wine, tools, "browse", "--title", "Browse for Folder", "--path", chosen)
+    wine.robot("press", "--title", "JRE Not Found", "--id", "202", "--wait", "30", timeout=120)
+    browsed = wine.robot("browse", "--title", "Browse for Folder", "--path", chosen, timeout=120)
     assert browsed["pressed"] == "ok", browsed
-    dialog = robot(wine, tools, "dialog", "--title", "JRE Not Found")
+    dialog = wine.robot("dialog", "--title", "JRE Not Found", timeout=120)
     assert [c["text"] for c in dialog["controls"] if c["id"] == 201] == [chosen]
-    robot(wine, tools, "press", "--title", "JRE Not Found", "--id", "1")
+    wine.robot("press", "--title", "JRE Not Found", "--id", "1", timeout=120)
     first = started.wait()
 
     created = assert_ran_as_a_runtime_would(first, dialog=True)
@@ -301,14 +270,13 @@ def test_the_folder_browsers_choice_is_written_back_and_read_at_the_next_start(w
     assert home == (chosen if stored == "name" else value.rstrip("\\"))
 
 
-def test_one_instance_per_folder_whatever_its_script(wapp):
+def test_one_instance_per_folder_whatever_its_script(app_in):
     """A later start in the same Greek folder hands its Greek arguments to the
     first; a launcher in a folder whose name differs only in characters the
     code page lacks ('?' both, in the ANSI functions) is another application."""
-    import time
 
     def single(name):
-        app = wapp(name + "/app")
+        app = app_in(name + "/app")
         app.home("jre")
         (app.folder / "app.jar").write_bytes(b"PK")
         app.settings_file.write_bytes(settings_bytes({
@@ -318,10 +286,12 @@ def test_one_instance_per_folder_whatever_its_script(wapp):
 
     first_app, other_app = single(GREEK), single("\u039b" + GREEK[1:])  # Λημήτρης
     first = first_app.spawn(env=strict({"STANDIN_MAIN_WAIT_SECONDARY": "1"}), timeout=90)
-    deadline = time.monotonic() + 60
-    while not [e for e in first_app.read_log() if e["event"] == "main"]:
-        assert first.running() and time.monotonic() < deadline, "the first instance did not reach main"
-        time.sleep(0.1)
+
+    def reached_main():
+        return [e for e in first_app.read_log() if e["event"] == "main"]
+
+    wait_for(lambda: reached_main() or not first.running(), 60, step=0.1)
+    assert reached_main(), "the first instance did not reach main"
 
     other = other_app.start("x", env=strict())
     later = first_app.start("\u0391\u03b8\u03ae\u03bd\u03b1 \u5f20\u4f1f", env=strict())

@@ -29,6 +29,9 @@ std::string FindLibraryIn(void* context, const std::string& folder) {
     return LocateJvmLibrary(k.os, k.layout, folder, k.type);
 }
 
+// The launch whose VM may end the process (one VM per process).
+Launch* exitingLaunch = nullptr;
+
 }  // namespace
 
 void Launch::Show(const Message& message) {
@@ -126,6 +129,13 @@ bool Launch::PrepareVm() {
     }
     vmSettings_ = *settings;
     vmOptions_ = BuildVmOptions(os_, layout_, vmSettings_, jvmPath_, executableFolder_);
+    if (vmSettings_.startupCache) {
+        const size_t keyed = vmOptions_.size() - (vmSettings_.libraryPath.empty() ? 0 : 1);
+        cache_ = PrepareStartupCache(os_, layout_, CacheRequest{modulePath_, jvmPath_, java_.mainClass, keyed},
+                                     vmOptions_, trace_);
+    } else {
+        trace_.Line("startup cache: off");
+    }
     PrepareEnvironment(os_, layout_, vmSettings_, jvmPath_);
     if (trace_.On()) {
         trace_.Line("VM options:");
@@ -148,12 +158,17 @@ int Launch::Run() {
         Show(loaded.Error());
         return -1;
     }
+    if (cache_.action == CacheAction::Train) {
+        exitingLaunch = this;
+        vm_.SetExitHook(&Launch::OnVmExit);
+    }
     const Status created = vm_.Create(vmOptions_, vmSettings_.outputFile, vmSettings_.errorFile);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
     if (!created) {
         Show(created.Error());
         return -1;
     }
+    CheckCacheTaken(os_, cache_, vm_, trace_);
     handOvers_.Open(vm_.Vm(), java_.mainClass, arguments_.utf8, vm_.NativeEncoding());
     const Status ran = vm_.CallMain(java_.mainClass, arguments_);
     trace_.Line("main of " + java_.mainClass + ": " + Outcome(bool(ran)));
@@ -176,9 +191,23 @@ Launch::~Launch() {
     // the listener ends and the instance objects are released.
     handOvers_.Close();
     instance_.channel.reset();
+    // Once the single-instance objects are released: a start that arrives
+    // meanwhile runs the application itself rather than handing over to a
+    // process without a VM.
+    FinishCache();
+    exitingLaunch = nullptr;
+}
+
+void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, modulePath_, jvmPath_, trace_); }
+
+void JNICALL Launch::OnVmExit(jint) {
+    // The process ends right after; the teardown does not run.
+    if (exitingLaunch) exitingLaunch->FinishCache();
 }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout) {
+    // The background job of an earlier start that creates its startup cache.
+    if (RunCacheJob(os, layout)) return 0;
     Launch launch(os, layout);
     const int exitCode = launch.Init() ? launch.Run() : -1;
     launch.TraceLine("exit code " + std::to_string(exitCode));

@@ -12,6 +12,7 @@
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
 #include "vm/JavaVm.h"
+#include "vm/StartupCache.h"
 
 namespace launcher {
 
@@ -46,6 +47,10 @@ private:
     SettingsFile Settings() const { return SettingsFile(os_, settingsPath_); }
     bool FindJvm();
     void StartSplash();
+    // The startup cache's work after the VM: from the teardown, or from the
+    // runtime's exit hook when the application ends the process.
+    void FinishCache();
+    static void JNICALL OnVmExit(jint code);
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -58,6 +63,7 @@ private:
     std::string jvmPath_;
     VmSettings vmSettings_;
     std::vector<std::string> vmOptions_;
+    CachePlan cache_;
     // Written once by the splash thread, read by the main thread as the owner
     // of error boxes.
     std::atomic<WindowHandle> splashWindow_{nullptr};

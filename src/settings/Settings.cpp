@@ -138,6 +138,7 @@ Expected<VmSettings> SettingsFile::ReadVmSettings() const {
     settings.outputFile = Read(kApplicationSection, "Output File");
     settings.errorFile = Read(kApplicationSection, "Error File");
     settings.systemPath = Read(kJavaSection, "System Path");
+    settings.startupCache = Read(kJavaSection, "Startup Cache") == "auto";
     return settings;
 }
 

@@ -85,6 +85,9 @@ struct VmSettings {
     std::string outputFile;
     std::string errorFile;
     std::string systemPath;
+    // "Startup Cache" is "auto": the runtime starts from a cache of the
+    // application's classes that the launcher keeps.
+    bool startupCache = false;
 };
 
 // One settings file. Values are read as the Windows profile functions read

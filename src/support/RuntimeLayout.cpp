@@ -21,6 +21,9 @@ const RuntimeLayout kWindowsLayout{
     false,
     true,
     "",
+    "bin\\java.exe",
+    "LOCALAPPDATA",
+    "",
 };
 
 // Current Linux runtimes have only the server and client variants; the
@@ -38,6 +41,9 @@ const RuntimeLayout kPosixLayout{
     true,
     false,
     "/usr/lib/jvm/",
+    "bin/java",
+    "XDG_CACHE_HOME",
+    ".cache",
 };
 
 }  // namespace

@@ -35,6 +35,12 @@ struct RuntimeLayout {
     // Installed runtimes are found in the registry (Windows) or in a folder.
     bool hasRegistry;
     std::string installedRuntimesFolder;
+    // The runtime's java program, below its home.
+    std::string javaProgram;
+    // Where the user's caches go: the folder this variable names, else this
+    // folder below $HOME (none when empty).
+    std::string userCacheVariable;
+    std::string homeCacheFolder;
 };
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.

@@ -33,23 +33,34 @@ jstring NewStringFromBytes(JNIEnv* env, jbyteArray bytes, jstring encoding) {
     return result;
 }
 
-}  // namespace
-
-jstring NativeEncoding(JNIEnv* env) {
+// System.getProperty(name) as a local reference; null when absent.
+jstring PropertyOf(JNIEnv* env, const char* name) {
     jstring result = nullptr;
     jclass system = env->FindClass("java/lang/System");
     jmethodID getProperty =
         system ? env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;") : nullptr;
-    jstring name = getProperty ? env->NewStringUTF("sun.jnu.encoding") : nullptr;
-    if (name) {
-        jobject value = env->CallStaticObjectMethod(system, getProperty, name);
-        if (value && !env->ExceptionCheck()) result = static_cast<jstring>(env->NewGlobalRef(value));
-        if (value) env->DeleteLocalRef(value);
-        env->DeleteLocalRef(name);
+    jstring key = getProperty ? env->NewStringUTF(name) : nullptr;
+    if (key) {
+        result = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
+        env->DeleteLocalRef(key);
     }
     if (system) env->DeleteLocalRef(system);
-    // Not having the property is no failure: the default charset serves.
-    if (env->ExceptionCheck()) env->ExceptionClear();
+    // Not having the property is no failure.
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (result) env->DeleteLocalRef(result);
+        result = nullptr;
+    }
+    return result;
+}
+
+}  // namespace
+
+jstring NativeEncoding(JNIEnv* env) {
+    jstring value = PropertyOf(env, "sun.jnu.encoding");
+    if (!value) return nullptr;
+    jstring result = static_cast<jstring>(env->NewGlobalRef(value));
+    env->DeleteLocalRef(value);
     return result;
 }
 
@@ -133,10 +144,15 @@ Status JavaVm::Load(const std::string& jvmPath) {
 
 Status JavaVm::Create(const std::vector<std::string>& options, const std::string& outputFile,
                       const std::string& errorFile) {
-    std::vector<JavaVMOption> vmOptions(options.size());
+    // The exit hook, when set, is one more option: "exit" with the function.
+    std::vector<JavaVMOption> vmOptions(options.size() + (exitHook_ ? 1 : 0));
     for (size_t i = 0; i < options.size(); ++i) {
         vmOptions[i].optionString = const_cast<char*>(options[i].c_str());
         vmOptions[i].extraInfo = nullptr;
+    }
+    if (exitHook_) {
+        vmOptions.back().optionString = const_cast<char*>("exit");
+        vmOptions.back().extraInfo = reinterpret_cast<void*>(exitHook_);
     }
     JavaVMInitArgs args;
     args.version = JNI_VERSION_1_2;
@@ -187,6 +203,18 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
     DescribePending(env);
     if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
     return Status();
+}
+
+bool JavaVm::Property(const char* name, std::string& value) const {
+    if (!env_) return false;
+    jstring found = PropertyOf(env_, name);
+    const char* utf = found ? env_->GetStringUTFChars(found, nullptr) : nullptr;
+    if (utf) {
+        value = utf;
+        env_->ReleaseStringUTFChars(found, utf);
+    }
+    if (found) env_->DeleteLocalRef(found);
+    return utf != nullptr;
 }
 
 void JavaVm::Destroy() {

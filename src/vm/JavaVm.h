@@ -45,6 +45,14 @@ public:
     // has ended. Nothing when no VM was created.
     void Destroy();
 
+    // Called by the runtime when the application ends the process
+    // (System.exit), after the runtime's own work at exit and instead of the
+    // teardown; set before Create.
+    using ExitHook = void(JNICALL*)(jint code);
+    void SetExitHook(ExitHook hook) { exitHook_ = hook; }
+    // A system property of the created VM; false when it has none.
+    bool Property(const char* name, std::string& value) const;
+
     // The VM, for the threads that serve hand-overs; null until created.
     JavaVM* Vm() const { return vm_; }
     // The runtime's name for the native encoding (a global reference), or
@@ -57,6 +65,7 @@ private:
     Os& os_;
     const RuntimeLayout& layout_;
     CreateJavaVMFunction createJavaVM_ = nullptr;
+    ExitHook exitHook_ = nullptr;
     JavaVM* vm_ = nullptr;
     JNIEnv* env_ = nullptr;
     jstring nativeEncoding_ = nullptr;

@@ -54,6 +54,19 @@ public:
     bool handOverSucceeds = true;
     // Lead bytes of a double-byte code page (none by default).
     std::set<unsigned char> leadBytes;
+    // Folders that exist (no trailing separator); the keys of `files` are
+    // files, and so are `paths` outside this set.
+    std::set<std::string> folders;
+    // Folders where nothing can be created, renamed or removed, nor below.
+    std::set<std::string> readOnlyFolders;
+    // Modification times of files; a file without one was made `now`.
+    std::map<std::string, int64_t> fileTimes;
+    uint64_t freeSpace = 100ull << 30;
+    int64_t now = 1700000000;
+    uint32_t processId = 4242;
+    // The exit code of a process run and waited for (given its program and
+    // arguments); unset: -1, it did not start. Background processes start.
+    std::function<int(const std::string&, const std::vector<std::string>&)> onRun;
 
     // --- record ---
     std::vector<Shown> shown;
@@ -68,6 +81,15 @@ public:
     std::vector<std::string> instanceNames;        // names the channel was opened with
     std::vector<std::vector<std::string>> handedOver;  // a later start's arguments
     bool listening = false;                        // a first instance's channel is open
+    // Processes run: the program, its arguments, the variable added and
+    // whether in the background.
+    struct Started {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string variable;
+        bool background;
+    };
+    std::vector<Started> runs;
 
     // Passes arguments to the listener of an open first-instance channel, as
     // a later start would; false when no listener is there.
@@ -89,6 +111,16 @@ public:
     bool ListDirectory(const std::string& folder, std::vector<std::string>& names) override;
     bool ReadFilePrefix(const std::string& path, size_t limit, std::string& contents) override;
     bool AppendToFile(const std::string& path, const std::string& text) override;
+    bool StatusOf(const std::string& path, FileStatus& status) override;
+    bool MakeFolders(const std::string& folder) override;
+    bool WriteNewFile(const std::string& path, const std::string& contents) override;
+    bool RenameFile(const std::string& from, const std::string& to) override;
+    bool RemoveFile(const std::string& path) override;
+    uint64_t FreeSpace(const std::string& folder) override;
+    int64_t CurrentTime() override { return now; }
+    uint32_t ProcessId() override { return processId; }
+    int RunProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& variable,
+                   bool background) override;
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
     std::string ExpandEnvironment(const std::string& text) override;

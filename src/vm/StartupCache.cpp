@@ -254,7 +254,8 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         key += option;
         key += '\n';
     }
-    const std::string own = ClassDataOption(options);
+    std::string own = ClassDataOption(vmOptions);
+    if (own.empty()) own = ClassDataOption(options);
     if (!own.empty()) why = "the options set class data up themselves: " + own;
     std::vector<std::string> names;
     // The first option is the class path (-Djava.class.path=...).

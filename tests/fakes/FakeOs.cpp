@@ -186,7 +186,7 @@ uint64_t FakeOs::FreeSpace(const std::string&) { return freeSpace; }
 int FakeOs::RunProcess(const std::string& program, const std::vector<std::string>& arguments,
                        const std::string& variable, bool background) {
     calls.push_back("RunProcess " + program);
-    runs.push_back(Started{program, arguments, variable, background});
+    runs.push_back(Started{program, arguments, variable, background, listening});
     if (background) return 0;
     return onRun ? onRun(program, arguments) : -1;
 }

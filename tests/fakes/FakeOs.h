@@ -81,13 +81,15 @@ public:
     std::vector<std::string> instanceNames;        // names the channel was opened with
     std::vector<std::vector<std::string>> handedOver;  // a later start's arguments
     bool listening = false;                        // a first instance's channel is open
-    // Processes run: the program, its arguments, the variable added and
-    // whether in the background.
+    // Processes run: the program, its arguments, the variable added,
+    // whether in the background, and whether a first instance's channel was
+    // open at the time.
     struct Started {
         std::string program;
         std::vector<std::string> arguments;
         std::string variable;
         bool background;
+        bool listening;
     };
     std::vector<Started> runs;
 

@@ -1,0 +1,718 @@
+// The startup cache: the kind each runtime takes, the user's own class-data
+// options, the cache folder's names, the decision, the upkeep of the folder,
+// the work after exit and the background job; then the launch sequence with
+// the cache on.
+#include "vm/StartupCache.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/Launch.h"
+#include "fakes/FakeJni.h"
+#include "fakes/FakeOs.h"
+
+namespace launcher {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr int64_t kNow = 1700000000;
+constexpr int64_t kHour = 60 * 60;
+constexpr int64_t kDay = 24 * kHour;
+
+const char* const kRuntime = "0123abcd";
+const char* const kKey = "00112233445566ff";
+const char* const kFolder = "/cache/app-1/";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(StartupCache, FeatureVersionOfReleaseVersions) {
+    struct Case {
+        const char* version;
+        int feature;
+    };
+    const Case cases[] = {
+        {"17.0.15", 17}, {"25", 25}, {"1.8.0_381", 8}, {"21-ea", 21}, {"24.0.1+9", 24}, {"", 0}, {"abc", 0}, {"1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(FeatureVersion(c.version), c.feature);
+    }
+}
+
+TEST(StartupCache, KindByTheRuntimesVersionVariantAndBaseArchive) {
+    struct Case {
+        const char* name;
+        CacheRuntime runtime;
+        CacheKind kind;
+    };
+    const Case cases[] = {
+        {"25 records and creates an AOT cache", {"25.0.3", "", true}, CacheKind::AotCache},
+        {"24 as well", {"24", "", true}, CacheKind::AotCache},
+        {"an AOT cache needs no base archive", {"26", "Hotspot", false}, CacheKind::AotCache},
+        {"23 lets the runtime create the archive", {"23.0.1", "", true}, CacheKind::AutoArchive},
+        {"19 as well", {"19", "", true}, CacheKind::AutoArchive},
+        {"18 writes a dynamic archive at exit", {"18.0.2", "", true}, CacheKind::DynamicArchive},
+        {"13 as well", {"13", "", true}, CacheKind::DynamicArchive},
+        {"17 without a base archive would refuse to start", {"17.0.2", "", false}, CacheKind::None},
+        {"21 without a base archive would only warn, but gains nothing", {"21", "", false}, CacheKind::None},
+        {"12 has no dynamic archive", {"12.0.2", "", true}, CacheKind::None},
+        {"1.8", {"1.8.0_381", "", true}, CacheKind::None},
+        {"unknown version", {"", "", true}, CacheKind::None},
+        {"OpenJ9", {"21.0.2", "Openj9", true}, CacheKind::None},
+        {"HotSpot named in lower case", {"21.0.2", "hotspot", true}, CacheKind::AutoArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(CacheKindFor(c.runtime, why), c.kind);
+        // A runtime without a cache always says why.
+        EXPECT_EQ(why.empty(), c.kind != CacheKind::None) << why;
+    }
+}
+
+TEST(StartupCache, TheUsersOwnClassDataOptions) {
+    struct Case {
+        Strings options;
+        std::string found;
+    };
+    const Case cases[] = {
+        {{"-Xmx64m", "-Xshare:off"}, "-Xshare:off"},
+        {{"-Xshare:auto"}, "-Xshare:auto"},
+        {{"-XX:SharedArchiveFile=/x.jsa"}, "-XX:SharedArchiveFile=/x.jsa"},
+        {{"-XX:ArchiveClassesAtExit=a.jsa"}, "-XX:ArchiveClassesAtExit=a.jsa"},
+        {{"-XX:+AutoCreateSharedArchive"}, "-XX:+AutoCreateSharedArchive"},
+        {{"-XX:AOTCache=app.aot"}, "-XX:AOTCache=app.aot"},
+        {{"-XX:AOTMode=off"}, "-XX:AOTMode=off"},
+        {{"-XX:+AOTClassLinking"}, "-XX:+AOTClassLinking"},
+        {{"-XX:-UseSharedSpaces"}, "-XX:-UseSharedSpaces"},
+        {{"-XX:DumpLoadedClassList=x"}, "-XX:DumpLoadedClassList=x"},
+        {{"-XX:Flags=.hotspotrc"}, "-XX:Flags=.hotspotrc"},
+        {{"-XX:VMOptionsFile=opts"}, "-XX:VMOptionsFile=opts"},
+        {{"-Djava.class.path=a.jar", "-Xmx25P", "-XX:+UseG1GC", "-Dx=-Xshare:off"}, ""},
+        {{"-XX:MaxRAMPercentage=50", "-Xss1m"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found.empty() ? "none" : c.found);
+        EXPECT_EQ(ClassDataOption(c.options), c.found);
+    }
+}
+
+TEST(StartupCache, NamesOfTheCacheFolder) {
+    struct Case {
+        std::string name;
+        bool ours;
+        bool training;
+        uint64_t number;
+        const char* extension;
+    };
+    const std::string id = std::string(kRuntime) + "-" + kKey;
+    const Case cases[] = {
+        {id + "-10342400.aot", true, false, 10342400, "aot"},
+        {id + "-143360.jsa", true, false, 143360, "jsa"},
+        {id + "-p4242.job", true, true, 4242, "job"},
+        {id + "-p77.aotconf", true, true, 77, "aotconf"},
+        {id + "-p77.aot", true, true, 77, "aot"},
+        {id + "-p77.jsa", true, true, 77, "jsa"},
+        {id + "-123.job", false, false, 0, ""},
+        {id + "-123.aotconf", false, false, 0, ""},
+        {id + "-123.txt", false, false, 0, ""},
+        {id + "-.aot", false, false, 0, ""},
+        {id + "-p.aot", false, false, 0, ""},
+        {id + "-12a.aot", false, false, 0, ""},
+        {id + "-12345678901234567890.aot", false, false, 0, ""},
+        {id + "-123", false, false, 0, ""},
+        {"0123ABCD-00112233445566ff-1.aot", false, false, 0, ""},
+        {"0123abcd_00112233445566ff-1.aot", false, false, 0, ""},
+        {"0123abcd-00112233445566f-1.aot", false, false, 0, ""},
+        {"notes.txt", false, false, 0, ""},
+        {"", false, false, 0, ""},
+        {".aot", false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheName parsed;
+        ASSERT_EQ(ParseCacheName(c.name, parsed), c.ours);
+        if (!c.ours) continue;
+        EXPECT_EQ(parsed.training, c.training);
+        EXPECT_EQ(parsed.number, c.number);
+        EXPECT_EQ(parsed.extension, c.extension);
+    }
+}
+
+TEST(StartupCache, DecisionFromTheFolder) {
+    const std::string id = std::string(kRuntime) + "-" + kKey;
+    const std::string other = std::string("99999999-") + kKey;
+    const std::string oldKey = std::string(kRuntime) + "-ffffffffffffffff";
+    const std::string folder = kFolder;
+    struct Case {
+        const char* name;
+        CacheKind kind;
+        std::vector<CacheFile> listing;
+        CacheAction action;
+        Strings options;
+        Strings removed;
+    };
+    const Case cases[] = {
+        {"empty folder: an AOT training records", CacheKind::AotCache, {}, CacheAction::Train,
+         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+        {"empty folder: a dynamic archive at exit", CacheKind::DynamicArchive, {}, CacheAction::Train,
+         {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {}},
+        {"empty folder: the runtime creates it", CacheKind::AutoArchive, {}, CacheAction::Train,
+         {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=" + folder + id + "-p4242.jsa"}, {}},
+        {"a complete AOT cache is used", CacheKind::AotCache, {{id + "-500.aot", 500, kNow - kDay}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"a complete dynamic archive is used", CacheKind::DynamicArchive, {{id + "-500.jsa", 500, kNow}},
+         CacheAction::Use, {"-XX:SharedArchiveFile=" + folder + id + "-500.jsa"}, {}},
+        {"the runtime checks and keeps it", CacheKind::AutoArchive, {{id + "-500.jsa", 500, kNow}}, CacheAction::Use,
+         {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=" + folder + id + "-500.jsa"}, {}},
+        {"cut short: removed, trained anew", CacheKind::DynamicArchive, {{id + "-500.jsa", 499, kNow}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-500.jsa"}},
+        {"grown: removed as well", CacheKind::AotCache, {{id + "-500.aot", 501, kNow}}, CacheAction::Train,
+         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {id + "-500.aot"}},
+        {"another key of this runtime is stale", CacheKind::AotCache,
+         {{oldKey + "-500.aot", 500, kNow}, {oldKey + "-p12.job", 0, kNow}}, CacheAction::Train,
+         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {oldKey + "-500.aot"}},
+        {"the other kind's file of the same key is stale", CacheKind::AotCache, {{id + "-500.jsa", 500, kNow}},
+         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
+         {id + "-500.jsa"}},
+        {"another runtime's recent cache stays", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 29 * kDay}},
+         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+        {"another runtime's old cache goes", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 31 * kDay}},
+         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
+         {other + "-500.aot"}},
+        {"a training under way: none this time", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow - 60}, {id + "-p12.aotconf", 10, kNow - 50}}, CacheAction::None, {}, {}},
+        {"a training's left-overs go", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow - 2 * kHour}, {id + "-p12.aotconf", 10, kNow - 2 * kHour}}, CacheAction::Train,
+         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
+         {id + "-p12.job", id + "-p12.aotconf"}},
+        {"a training dated in the future goes too", CacheKind::DynamicArchive, {{id + "-p12.job", 0, kNow + 2 * kHour}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-p12.job"}},
+        {"another key's training stays", CacheKind::DynamicArchive, {{oldKey + "-p12.job", 0, kNow}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {}},
+        {"a training under way does not stop using a complete cache", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow}, {id + "-500.aot", 500, kNow}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"two complete caches of one key: one goes", CacheKind::AotCache,
+         {{id + "-500.aot", 500, kNow}, {id + "-600.aot", 600, kNow}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-600.aot"}, {id + "-500.aot"}},
+        {"files that are not ours are left alone", CacheKind::AotCache,
+         {{"notes.txt", 5, 0}, {"app.aot", 5, 0}, {id + "-1.tmp", 1, 0}}, CacheAction::Train,
+         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CachePlan plan = DecideCache(c.kind, folder, kRuntime, kKey, c.listing, kNow, 4242);
+        EXPECT_EQ(plan.action, c.action);
+        EXPECT_EQ(plan.options, c.options);
+        EXPECT_EQ(plan.remove, c.removed);
+        EXPECT_FALSE(plan.why.empty());
+    }
+}
+
+// A Linux machine with a runtime, an application and a user's cache folder.
+struct CacheMachine {
+    FakeOs os;
+    std::string module = "/opt/app/tool";
+    std::string jvm = "/jdk/lib/server/libjvm.so";
+    std::string mainClass = "app/Main";
+    Strings options{"-Djava.class.path=/opt/app/app.jar:/opt/app/lib.jar", "-Xmx64m"};
+    // The options that are part of the key; 0: all of them.
+    size_t keyed = 0;
+    const RuntimeLayout* layout = &PosixLayout();
+    Trace trace;
+
+    explicit CacheMachine(const std::string& version = "25.0.3") {
+        os.modulePath = module;
+        Release(version);
+        os.paths.insert(jvm);
+        os.paths.insert("/jdk/lib/server/classes.jsa");
+        os.paths.insert("/jdk/lib/server/classes_nocoops.jsa");
+        os.files["/opt/app/app.jar"] = "the application";
+        os.files["/opt/app/lib.jar"] = "a library";
+        os.fileTimes["/opt/app/app.jar"] = kNow - kDay;
+        os.environment["HOME"] = "/home/user";
+        os.environment[kTraceVariable] = "/trace";
+        os.now = kNow;
+        trace.Start(os);
+    }
+    void Release(const std::string& version) { os.files["/jdk/release"] = "JAVA_VERSION=\"" + version + "\"\n"; }
+    // Prepares a start; the VM's options as they then are.
+    CachePlan Prepare(Strings* vmOptions = nullptr) {
+        Strings built = options;
+        CachePlan plan = PrepareStartupCache(os, *layout, CacheRequest{module, jvm, mainClass, keyed ? keyed : built.size()},
+                                             built, trace);
+        if (vmOptions) *vmOptions = built;
+        return plan;
+    }
+    std::string Traced() { return os.files["/trace"]; }
+    // The files of the application's cache folder.
+    Strings Folder(const std::string& folder) {
+        Strings names;
+        os.ListDirectory(folder, names);
+        return names;
+    }
+};
+
+TEST(StartupCache, TrainingThenUse) {
+    CacheMachine m;
+    Strings vmOptions;
+    const CachePlan training = m.Prepare(&vmOptions);
+
+    ASSERT_EQ(training.action, CacheAction::Train);
+    EXPECT_EQ(training.kind, CacheKind::AotCache);
+    // Per user, per application (the executable's path), per runtime.
+    ASSERT_TRUE(Contains(training.folder, "/home/user/.cache/kx-launcher/startup-cache/tool-")) << training.folder;
+    const std::string stem = training.folder + training.name;
+    // The options the VM starts with: its own, then the cache's.
+    EXPECT_EQ(vmOptions, (Strings{m.options[0], m.options[1], "-XX:AOTMode=record",
+                                  "-XX:AOTConfiguration=" + stem + ".aotconf"}));
+    // The job file holds the creation's options, quoted for java's argument
+    // files: the same options as this start's.
+    EXPECT_EQ(m.os.files[stem + ".job"],
+              "\"-XX:AOTMode=create\"\n\"-XX:AOTConfiguration=" + stem + ".aotconf\"\n\"-XX:AOTCache=" + stem +
+                  ".aot\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".aotconf"));
+
+    // The runtime records; after its exit the job starts in the background.
+    m.os.files[stem + ".aotconf"] = "recorded classes";
+    CachePlan finishing = training;
+    FinishStartupCache(m.os, *m.layout, finishing, m.module, m.jvm, m.trace);
+    ASSERT_EQ(m.os.runs.size(), 1u);
+    const FakeOs::Started& job = m.os.runs[0];
+    EXPECT_EQ(job.program, m.module);
+    EXPECT_EQ(job.arguments, Strings{"/jdk/bin/java"});
+    EXPECT_EQ(job.variable, std::string(kCacheJobVariable) + "=" + stem);
+    EXPECT_TRUE(job.background);
+    // Finishing twice (the exit hook, then a teardown) does the work once.
+    FinishStartupCache(m.os, *m.layout, finishing, m.module, m.jvm, m.trace);
+    EXPECT_EQ(m.os.runs.size(), 1u);
+
+    // The job, in a launcher of its own: java creates the cache under the
+    // training's name, the job gives it its final one.
+    m.os.environment[kCacheJobVariable] = stem;
+    m.os.environment["JDK_JAVA_OPTIONS"] = "-Xshare:off";
+    m.os.arguments = {"/jdk/bin/java"};
+    m.os.onRun = [&](const std::string& program, const Strings& arguments) {
+        EXPECT_EQ(program, "/jdk/bin/java");
+        EXPECT_EQ(arguments, Strings{"@" + stem + ".job"});
+        // The recording start's VM never read it.
+        EXPECT_EQ(m.os.environment["JDK_JAVA_OPTIONS"], "");
+        m.os.files[stem + ".aot"] = std::string(1234, 'c');
+        return 0;
+    };
+    EXPECT_TRUE(RunCacheJob(m.os, *m.layout));
+    const std::string complete = stem.substr(0, stem.rfind('-')) + "-1234.aot";
+    EXPECT_EQ(m.Folder(training.folder), Strings{complete.substr(training.folder.size())});
+
+    // The next start uses it.
+    const CachePlan use = m.Prepare(&vmOptions);
+    EXPECT_EQ(use.action, CacheAction::Use);
+    EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
+}
+
+TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
+    struct Case {
+        const char* name;
+        const char* version;
+        bool written;
+        Strings folder;
+    };
+    const Case cases[] = {
+        {"17: written at exit", "17.0.15", true, {"-500.jsa"}},
+        {"21: created by the runtime at exit", "21.0.4", true, {"-500.jsa"}},
+        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m(c.version);
+        CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        const std::string stem = plan.folder + plan.name;
+        if (c.written) m.os.files[stem + ".jsa"] = std::string(500, 'a');
+        FinishStartupCache(m.os, *m.layout, plan, m.module, m.jvm, m.trace);
+        Strings expected;
+        for (const std::string& suffix : c.folder) expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
+        EXPECT_EQ(m.Folder(plan.folder), expected);
+        EXPECT_TRUE(m.os.runs.empty());
+        EXPECT_TRUE(Contains(m.Traced(), c.written ? "startup cache: created " : "startup cache: no cache was made"));
+    }
+}
+
+TEST(StartupCache, AotTrainingWithoutARecordStartsNoJob) {
+    CacheMachine m;
+    CachePlan plan = m.Prepare();
+    ASSERT_EQ(plan.action, CacheAction::Train);
+    FinishStartupCache(m.os, *m.layout, plan, m.module, m.jvm, m.trace);
+    EXPECT_TRUE(m.os.runs.empty());
+    EXPECT_TRUE(m.Folder(plan.folder).empty());
+}
+
+TEST(StartupCache, BackgroundJobFailures) {
+    struct Case {
+        const char* name;
+        int exitCode;
+        bool written;
+    };
+    const Case cases[] = {
+        {"java failed", 1, true},
+        {"java did not start", -1, false},
+        {"java ended well but wrote nothing", 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        const CachePlan plan = m.Prepare();
+        const std::string stem = plan.folder + plan.name;
+        m.os.files[stem + ".aotconf"] = "recorded";
+        m.os.environment[kCacheJobVariable] = stem;
+        m.os.arguments = {"/jdk/bin/java"};
+        m.os.onRun = [&](const std::string&, const Strings&) {
+            if (c.written) m.os.files[stem + ".aot"] = "partial";
+            return c.exitCode;
+        };
+        EXPECT_TRUE(RunCacheJob(m.os, *m.layout));
+        // Nothing of the training is left, and no cache.
+        EXPECT_TRUE(m.Folder(plan.folder).empty());
+        EXPECT_TRUE(Contains(m.Traced(), "startup cache: creating it failed"));
+    }
+}
+
+TEST(StartupCache, OnlyJobsOfTheLaunchersMakingAreDone) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheMachine&, std::string& stem)> arrange;
+    };
+    const Case cases[] = {
+        {"no job", [](CacheMachine& m, std::string&) { m.os.environment.erase(kCacheJobVariable); }},
+        {"empty", [](CacheMachine& m, std::string&) { m.os.environment[kCacheJobVariable] = ""; }},
+        {"outside the cache folder",
+         [](CacheMachine& m, std::string& stem) {
+             m.os.environment[kCacheJobVariable] = "/tmp/" + stem.substr(stem.rfind('/') + 1);
+         }},
+        {"no job file", [](CacheMachine& m, std::string& stem) { m.os.files.erase(stem + ".job"); }},
+        {"a complete cache's name",
+         [](CacheMachine& m, std::string& stem) {
+             m.os.environment[kCacheJobVariable] = stem.substr(0, stem.rfind('-')) + "-55";
+         }},
+        {"no java argument", [](CacheMachine& m, std::string&) { m.os.arguments.clear(); }},
+        {"more arguments", [](CacheMachine& m, std::string&) { m.os.arguments.push_back("x"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        const CachePlan plan = m.Prepare();
+        std::string stem = plan.folder + plan.name;
+        m.os.environment[kCacheJobVariable] = stem;
+        m.os.arguments = {"/jdk/bin/java"};
+        c.arrange(m, stem);
+        EXPECT_FALSE(RunCacheJob(m.os, *m.layout));
+        EXPECT_TRUE(m.os.runs.empty());
+    }
+}
+
+TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheMachine&)> arrange;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the user's -Xshare:off", [](CacheMachine& m) { m.options.push_back("-Xshare:off"); }, "-Xshare:off"},
+        {"the user's own archive",
+         [](CacheMachine& m) { m.options.push_back("-XX:SharedArchiveFile=/my.jsa"); }, "-XX:SharedArchiveFile"},
+        {"an option from JAVA_TOOL_OPTIONS",
+         [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Dx=1 -Xshare:off"; }, "-Xshare:off"},
+        {"an option from _JAVA_OPTIONS",
+         [](CacheMachine& m) { m.os.environment["_JAVA_OPTIONS"] = "-XX:AOTCache=x.aot"; }, "AOTCache"},
+        {"a class-path folder with classes",
+         [](CacheMachine& m) {
+             m.options[0] = "-Djava.class.path=/opt/app/classes:/opt/app/app.jar";
+             m.os.folders.insert("/opt/app/classes");
+             m.os.files["/opt/app/classes/Main.class"] = "class";
+         },
+         "folder /opt/app/classes holds files"},
+        {"an empty class-path entry is the current folder, which holds files",
+         [](CacheMachine& m) {
+             m.options[0] = "-Djava.class.path=/opt/app/app.jar:";
+             m.os.folders.insert(".");
+             m.os.files["./Main.class"] = "class";
+         },
+         "folder . holds files"},
+        {"no release file", [](CacheMachine& m) { m.os.files.erase("/jdk/release"); }, "version is unknown"},
+        {"Java 11", [](CacheMachine& m) { m.Release("11.0.22"); }, "before 13"},
+        {"OpenJ9",
+         [](CacheMachine& m) { m.os.files["/jdk/release"] = "JAVA_VERSION=\"21.0.1\"\nJVM_VARIANT=\"Openj9\"\n"; },
+         "not HotSpot"},
+        {"17 without the large-heap base archive",
+         [](CacheMachine& m) {
+             m.Release("17.0.2");
+             m.os.paths.erase("/jdk/lib/server/classes_nocoops.jsa");
+         },
+         "no default class-data archive"},
+        {"no cache folder at all", [](CacheMachine& m) { m.os.environment.erase("HOME"); }, "no cache folder"},
+        {"a relative XDG_CACHE_HOME and no HOME",
+         [](CacheMachine& m) {
+             m.os.environment.erase("HOME");
+             m.os.environment["XDG_CACHE_HOME"] = "cache";
+         },
+         "no cache folder"},
+        {"a read-only cache folder", [](CacheMachine& m) { m.os.readOnlyFolders.insert("/home/user"); }, "no room"},
+        {"a full disk", [](CacheMachine& m) { m.os.freeSpace = 500u << 20; }, "no room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        c.arrange(m);
+        Strings vmOptions;
+        const CachePlan plan = m.Prepare(&vmOptions);
+        EXPECT_EQ(plan.action, CacheAction::None);
+        EXPECT_EQ(vmOptions, m.options);
+        EXPECT_TRUE(Contains(m.Traced(), "startup cache: none, ")) << m.Traced();
+        EXPECT_TRUE(Contains(m.Traced(), c.why)) << m.Traced();
+        // Nothing was written.
+        for (const std::string& call : m.os.calls) EXPECT_NE(call.compare(0, 12, "WriteNewFile"), 0) << call;
+    }
+}
+
+TEST(StartupCache, EmptyClassPathFoldersAndMissingEntriesAreCached) {
+    CacheMachine m;
+    m.options[0] = "-Djava.class.path=/opt/app/app.jar:/opt/app/empty:/opt/app/missing.jar";
+    m.os.folders.insert("/opt/app/empty");
+    EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+}
+
+TEST(StartupCache, ReadOnlyFolderStillServesItsCache) {
+    CacheMachine m;
+    CachePlan plan = m.Prepare();
+    const std::string complete = plan.folder + plan.name.substr(0, plan.name.rfind('-')) + "-9.aot";
+    m.os.files.erase(plan.folder + plan.name + ".job");
+    m.os.files[complete] = "123456789";
+    m.os.files[plan.folder + "ffffffff-0000000000000000-9.aot"] = "123456789";
+    m.os.fileTimes[plan.folder + "ffffffff-0000000000000000-9.aot"] = kNow - 60 * kDay;
+    m.os.readOnlyFolders.insert(plan.folder);
+    Strings vmOptions;
+    EXPECT_EQ(m.Prepare(&vmOptions).action, CacheAction::Use);
+    EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_TRUE(Contains(m.Traced(), "could not remove " + plan.folder + "ffffffff"));
+}
+
+TEST(StartupCache, TheKeyFollowsWhatTheCacheDependsOn) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheMachine&)> change;
+        bool sameKey;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CacheMachine&) {}, true},
+        {"a jar's size", [](CacheMachine& m) { m.os.files["/opt/app/lib.jar"] += "more"; }, false},
+        {"a jar's time", [](CacheMachine& m) { m.os.fileTimes["/opt/app/app.jar"] += 1; }, false},
+        {"a jar appears", [](CacheMachine& m) { m.os.files["/opt/app/extra.jar"] = "x"; }, true},
+        {"the class path",
+         [](CacheMachine& m) { m.options[0] = "-Djava.class.path=/opt/app/app.jar"; }, false},
+        {"a VM parameter", [](CacheMachine& m) { m.options[1] = "-Xmx128m"; }, false},
+        {"JAVA_TOOL_OPTIONS", [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Xmx1g"; }, false},
+        {"the main class", [](CacheMachine& m) { m.mainClass = "app/Other"; }, false},
+        {"the runtime's version", [](CacheMachine& m) { m.Release("25.0.4"); }, false},
+        {"the JVM library's time", [](CacheMachine& m) { m.os.fileTimes[m.jvm] = 5; }, false},
+        {"the library path, not part of the key",
+         [](CacheMachine& m) {
+             m.options.push_back("-Djava.library.path=/somewhere:$PATH");
+             m.keyed = 2;
+         },
+         true},
+    };
+    CacheMachine reference;
+    const std::string name = reference.Prepare().name;
+    const std::string id = name.substr(0, name.rfind('-'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        c.change(m);
+        const CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        EXPECT_EQ(plan.name.substr(0, plan.name.rfind('-')) == id, c.sameKey) << plan.name;
+        // The same runtime: the same first part.
+        EXPECT_EQ(plan.name.substr(0, 8), id.substr(0, 8));
+    }
+}
+
+TEST(StartupCache, AChangedJarMakesANewCacheAndRemovesTheOld) {
+    CacheMachine m;
+    const CachePlan first = m.Prepare();
+    const std::string old = first.folder + first.name.substr(0, first.name.rfind('-')) + "-4.aot";
+    m.os.files.erase(first.folder + first.name + ".job");
+    m.os.files[old] = "1234";
+    m.os.files["/opt/app/app.jar"] = "the application, updated";
+    const CachePlan second = m.Prepare();
+    EXPECT_EQ(second.action, CacheAction::Train);
+    EXPECT_EQ(m.os.files.count(old), 0u);
+    EXPECT_TRUE(Contains(m.Traced(), "removed " + old));
+    EXPECT_TRUE(Contains(m.Traced(), "stale"));
+}
+
+TEST(StartupCache, TheUsersCacheFolder) {
+    struct Case {
+        const char* name;
+        const RuntimeLayout* layout;
+        std::map<std::string, std::string> environment;
+        const char* module;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"XDG_CACHE_HOME", &PosixLayout(), {{"XDG_CACHE_HOME", "/xdg/"}, {"HOME", "/home/user"}}, "/opt/app/tool",
+         "/xdg/kx-launcher/startup-cache/tool-"},
+        {"~/.cache", &PosixLayout(), {{"HOME", "/home/user"}}, "/opt/app/tool",
+         "/home/user/.cache/kx-launcher/startup-cache/tool-"},
+        {"an empty XDG_CACHE_HOME is unset", &PosixLayout(), {{"XDG_CACHE_HOME", ""}, {"HOME", "/h"}}, "/opt/app/tool",
+         "/h/.cache/kx-launcher/startup-cache/tool-"},
+        {"the extension leaves the application's name", &PosixLayout(), {{"HOME", "/h"}}, "/opt/app/my.app.bin",
+         "/h/.cache/kx-launcher/startup-cache/my.app-"},
+        {"%LOCALAPPDATA%", &WindowsLayout(), {{"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"}},
+         "C:\\Program Files\\App\\App.exe", "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\App-"},
+        {"a network share", &WindowsLayout(), {{"LOCALAPPDATA", "\\\\server\\u\\Local"}}, "C:\\App\\App.exe",
+         "\\\\server\\u\\Local\\kx-launcher\\startup-cache\\App-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        m.layout = c.layout;
+        m.module = c.module;
+        m.os.environment = c.environment;
+        if (c.layout == &WindowsLayout()) {
+            m.jvm = "C:\\jdk\\bin\\server\\jvm.dll";
+            m.os.files["C:\\jdk\\release"] = "JAVA_VERSION=\"25\"\n";
+            m.options = {"-Djava.class.path=C:\\App\\app.jar"};
+        }
+        const CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        EXPECT_EQ(plan.folder.compare(0, std::string(c.folder).size(), c.folder), 0) << plan.folder;
+        // The application's part: its name and 16 hex digits of its path.
+        EXPECT_EQ(plan.folder.size(), std::string(c.folder).size() + 17);
+    }
+    // Two executables of one name in two folders get two cache folders.
+    CacheMachine a, b;
+    b.module = "/other/tool";
+    EXPECT_NE(a.Prepare().folder, b.Prepare().folder);
+}
+
+// --- the launch sequence with the cache on ---
+
+const char* const kSettingsFile = "C:\\Apps\\Tool\\tool.ini";
+const char* const kJvm = "C:\\jre\\bin\\server\\jvm.dll";
+
+// A Windows machine whose runtime, Java 25, takes an AOT cache.
+struct LaunchMachine {
+    FakeOs os;
+    FakeJvmWorld world;
+
+    explicit LaunchMachine(const char* cacheSetting = "auto") {
+        os.files[kSettingsFile] = std::string("[Java Runtime Environment]\nMain Class=com.example.App\nJRE Path=C:\\jre\n"
+                                              "Startup Cache=") +
+                                  cacheSetting + "\n[Class Path]\nClass Path=C:\\Apps\\Tool\\app.jar\n";
+        os.AddFiles("C:\\jre\\", {"bin\\java.dll", "bin\\server\\jvm.dll"});
+        os.files["C:\\jre\\release"] = "JAVA_VERSION=\"25.0.1\"\n";
+        os.files["C:\\Apps\\Tool\\app.jar"] = "jar";
+        os.environment["LOCALAPPDATA"] = "C:\\Users\\u\\AppData\\Local";
+        os.libraries[kJvm] = FakeJniSymbols();
+        world.classes["com/example/App"] = FakeJavaClass{};
+        world.Install();
+    }
+    int Launch() { return RunLaunch(os, WindowsLayout()); }
+    // Files of the cache folder, by name.
+    Strings CacheFiles() {
+        Strings found;
+        for (const auto& file : os.files)
+            if (Contains(file.first, "\\kx-launcher\\startup-cache\\"))
+                found.push_back(file.first.substr(file.first.rfind('\\') + 1));
+        return found;
+    }
+};
+
+TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
+    for (const char* setting : {"", "off", "Auto", "on", "yes"}) {
+        SCOPED_TRACE(setting);
+        LaunchMachine m(setting);
+        ASSERT_EQ(m.Launch(), 0);
+        // Today's options exactly, and nothing of the cache looked at.
+        EXPECT_EQ(m.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+        for (const std::string& call : m.os.calls) {
+            EXPECT_FALSE(Contains(call, "startup-cache")) << call;
+            EXPECT_FALSE(Contains(call, "release")) << call;
+        }
+        EXPECT_TRUE(m.os.runs.empty());
+    }
+}
+
+// The training's names, from the options a training start's VM got.
+std::string TrainingStem(const Strings& options) {
+    for (const std::string& option : options)
+        if (option.compare(0, 21, "-XX:AOTConfiguration=") == 0) return option.substr(21, option.size() - 21 - 8);
+    return std::string();
+}
+
+TEST(StartupCacheLaunch, TrainingAddsTheExitHookAndStartsTheJobOnceTheInstanceIsReleased) {
+    LaunchMachine m;
+    m.os.files[kSettingsFile] += "[Application]\nSingle Instance=yes\n";
+    // The VM records, as a real one writes its record at exit.
+    m.world.onEvent = [&](const FakeJniEvent& event) {
+        if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".aotconf"] = "recorded";
+    };
+    ASSERT_EQ(m.Launch(), 0);
+    const Strings options = m.world.Creation().options;
+    ASSERT_EQ(options.size(), 4u);
+    EXPECT_EQ(options[1], "-XX:AOTMode=record");
+    EXPECT_TRUE(Contains(options[2], "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-")) << options[2];
+    // The runtime's hook for an application that ends the process itself.
+    EXPECT_EQ(options[3], "exit");
+    ASSERT_EQ(m.os.runs.size(), 1u);
+    EXPECT_EQ(m.os.runs[0].program, "C:\\Apps\\Tool\\tool.exe");
+    EXPECT_EQ(m.os.runs[0].arguments, Strings{"C:\\jre\\bin\\java.exe"});
+    EXPECT_EQ(m.os.runs[0].variable, std::string(kCacheJobVariable) + "=" + TrainingStem(options));
+    // A later start that arrives while the cache is made starts the
+    // application itself instead of handing over to a process without a VM.
+    EXPECT_FALSE(m.os.runs[0].listening);
+}
+
+TEST(StartupCacheLaunch, AFailedVmCreationLeavesNoTraining) {
+    LaunchMachine m;
+    m.world.createResult = JNI_ERR;
+    EXPECT_EQ(m.Launch(), -1);
+    EXPECT_TRUE(m.CacheFiles().empty());
+    EXPECT_TRUE(m.os.runs.empty());
+}
+
+TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {
+    struct Case {
+        const char* name;
+        const char* vmInfo;  // null: the property is absent
+        bool kept;
+    };
+    const Case cases[] = {
+        {"mapped", "mixed mode, sharing", true},
+        {"refused", "mixed mode", false},
+        {"a runtime that does not say", nullptr, true},
+    };
+    LaunchMachine training;
+    ASSERT_EQ(training.Launch(), 0);
+    const std::string stem = TrainingStem(training.world.Creation().options);
+    const std::string complete = stem.substr(0, stem.rfind('-')) + "-3.aot";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchMachine m;
+        m.os.files[complete] = "aot";
+        if (c.vmInfo) m.world.systemProperties["java.vm.info"] = c.vmInfo;
+        ASSERT_EQ(m.Launch(), 0);
+        EXPECT_EQ(m.world.Creation().options.back(), "-XX:AOTCache=" + complete);
+        EXPECT_EQ(m.os.files.count(complete), c.kept ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace launcher

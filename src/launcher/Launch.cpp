@@ -198,7 +198,7 @@ Launch::~Launch() {
     exitingLaunch = nullptr;
 }
 
-void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, modulePath_, jvmPath_, trace_); }
+void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, jvmPath_, trace_); }
 
 void JNICALL Launch::OnVmExit(jint) {
     // The process ends right after; the teardown does not run.
@@ -206,8 +206,6 @@ void JNICALL Launch::OnVmExit(jint) {
 }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout) {
-    // The background job of an earlier start that creates its startup cache.
-    if (RunCacheJob(os, layout)) return 0;
     Launch launch(os, layout);
     const int exitCode = launch.Init() ? launch.Run() : -1;
     launch.TraceLine("exit code " + std::to_string(exitCode));

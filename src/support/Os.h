@@ -117,13 +117,14 @@ public:
     virtual int64_t CurrentTime() = 0;
     virtual uint32_t ProcessId() = 0;
 
-    // Starts `program` with `arguments`, without a window or standard
-    // streams, with `variable` ("NAME=value", when not empty) added to its
-    // environment. In the background it is detached: a low priority, and it
-    // outlives this process; the result is 0. Otherwise the result is its
-    // exit code once it has ended. -1 when it could not be started.
-    virtual int RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& variable, bool background) = 0;
+    // Starts `program` with `arguments` in the background: no window, no
+    // standard streams, a low priority, `variable` ("NAME=value", when not
+    // empty) added to its environment, and it outlives this process. Its
+    // process id, or 0 when it could not be started.
+    virtual uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& variable) = 0;
+    // Whether the process `id` is still running.
+    virtual bool ProcessRunning(uint32_t id) = 0;
 
     // The process environment.
     virtual bool GetEnv(const std::string& name, std::string& value) = 0;

@@ -1,5 +1,5 @@
 // The startup cache: the decision of each start, the cache folder's upkeep
-// and the background job that creates an AOT cache. Written with the
+// and the creation of an AOT cache in the background. Written with the
 // executable's size in mind: one string built by appending rather than many
 // joined, and no formatting beyond decimal numbers.
 #include "vm/StartupCache.h"
@@ -74,6 +74,16 @@ void AppendArgument(std::string& file, const std::string& argument) {
     file += "\"\n";
 }
 
+// Options that act while a VM runs (logs, agents, debuggers, recordings):
+// the creation of an AOT cache runs none of the application, and with them
+// it would write the application's log files or start its agents.
+bool ForTheApplicationOnly(const std::string& option) {
+    for (const char* prefix : {"-Xlog", "-Xloggc", "-verbose", "-javaagent", "-agent", "-Xrun", "-Xdebug",
+                               "-XX:StartFlightRecording"})
+        if (option.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
+    return false;
+}
+
 // The folder that holds every application's cache folder, ending in a
 // separator; empty when the user has none.
 std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
@@ -89,7 +99,7 @@ std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
 }
 
 void RemoveTraining(Os& os, const std::string& stem) {
-    for (const char* extension : {".job", ".jsa", ".aotconf", ".aot"}) os.RemoveFile(stem + extension);
+    for (const char* extension : {".job", ".jsa", ".aotconf", ".aot", ".pid"}) os.RemoveFile(stem + extension);
 }
 
 // Gives a finished cache its final name, with the size it was made with,
@@ -162,7 +172,7 @@ bool ParseCacheName(const std::string& name, CacheName& parsed) {
     parsed.extension = name.substr(dot + 1);
     if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
     const std::string& e = parsed.extension;
-    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "aotconf"));
+    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "aotconf" || e == "pid"));
 }
 
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
@@ -290,6 +300,24 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     const std::string folder = root + application + '-' + Hash(request.modulePath, 16) + s;
     names.clear();
     os.ListDirectory(folder, names);
+    // AOT caches whose creation in the background has ended take their
+    // final names: a start runs the runtime's java, which cannot rename.
+    bool adopted = false;
+    for (const std::string& name : names) {
+        CacheName parsed;
+        uint64_t process = 0;
+        const std::string stem = folder + name.substr(0, name.find('.'));
+        if (ParseCacheName(name, parsed) && parsed.extension == "pid" && os.ReadFilePrefix(folder + name, 20, text) &&
+            Digits(text, 0, text.size(), &process) && !os.ProcessRunning(static_cast<uint32_t>(process))) {
+            if (!Complete(os, stem, ".aot", trace)) Note(trace, "its creation failed: ", stem + ".aot");
+            RemoveTraining(os, stem);
+            adopted = true;
+        }
+    }
+    if (adopted) {
+        names.clear();
+        os.ListDirectory(folder, names);
+    }
     std::vector<CacheFile> listing;
     for (const std::string& name : names)
         if (os.StatusOf(folder + name, status)) listing.push_back(CacheFile{name, status.size, status.modified});
@@ -305,7 +333,8 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             AppendArgument(job, "-XX:AOTMode=create");
             AppendArgument(job, "-XX:AOTConfiguration=" + stem + ".aotconf");
             AppendArgument(job, "-XX:AOTCache=" + stem + ".aot");
-            for (const std::string& option : vmOptions) AppendArgument(job, option);
+            for (const std::string& option : vmOptions)
+                if (!ForTheApplicationOnly(option)) AppendArgument(job, option);
         }
         if (!os.MakeFolders(folder) || os.FreeSpace(folder) < kTrainingSpace || !os.WriteNewFile(stem + ".job", job)) {
             Note(trace, "none, no room for it in ", folder);
@@ -326,20 +355,26 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
     Note(trace, "refused by the runtime, removed ", plan.folder + plan.name);
 }
 
-void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& modulePath,
-                        const std::string& jvmPath, const Trace& trace) {
+void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
+                        const Trace& trace) {
     if (plan.action != CacheAction::Train) return;
     plan.action = CacheAction::None;
     const std::string stem = plan.folder + plan.name;
     if (plan.kind == CacheKind::AotCache) {
         // Creating the cache takes about as long as the start did: in the
         // background, after this process has let go of the single-instance
-        // objects, it delays neither this exit nor the next start.
+        // objects, it delays neither this exit nor the next start. java
+        // reads JDK_JAVA_OPTIONS, which the recording VM did not.
         FileStatus record;
-        if (os.StatusOf(stem + ".aotconf", record) && record.size > 0 &&
-            os.RunProcess(modulePath, {JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram},
-                          std::string(kCacheJobVariable) + "=" + stem, true) == 0) {
-            Note(trace, "recorded; creating it in the background from ", stem + ".aotconf");
+        const uint32_t process =
+            os.StatusOf(stem + ".aotconf", record) && record.size > 0
+                ? os.StartBackgroundProcess(JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram,
+                                            {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
+                : 0;
+        if (process != 0) {
+            // Without it the creation's files go once they are old.
+            os.WriteNewFile(stem + ".pid", Decimal(process));
+            Note(trace, "recorded; creating it in the background: ", stem + ".aot");
             return;
         }
     } else if (Complete(os, stem, ".jsa", trace)) {
@@ -348,28 +383,6 @@ void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, co
     }
     Note(trace, "no cache was made from ", stem);
     RemoveTraining(os, stem);
-}
-
-bool RunCacheJob(Os& os, const RuntimeLayout& layout) {
-    std::string stem;
-    CacheName name;
-    FileStatus job;
-    // Only a job of this launcher's making: a training's names in the user's
-    // cache folder, and the java program as the one argument.
-    const std::string root = CacheRoot(os, layout);
-    const std::vector<std::string> arguments = os.CommandLineArguments();
-    if (!os.GetEnv(kCacheJobVariable, stem) || root.empty() || stem.compare(0, root.size(), root) != 0 ||
-        arguments.size() != 1 || !ParseCacheName(stem.substr(stem.rfind(layout.separator) + 1) + ".job", name) ||
-        !name.training || !os.StatusOf(stem + ".job", job))
-        return false;
-    Trace trace;
-    trace.Start(os);
-    // java reads JDK_JAVA_OPTIONS; the VM of the recording start did not.
-    os.SetEnv("JDK_JAVA_OPTIONS", "");
-    const int code = os.RunProcess(arguments[0], {"@" + stem + ".job"}, std::string(), false);
-    if (code != 0 || !Complete(os, stem, ".aot", trace)) Note(trace, "creating it failed: ", stem + ".aot");
-    RemoveTraining(os, stem);
-    return true;
 }
 
 #else
@@ -382,10 +395,7 @@ CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, st
 
 void CheckCacheTaken(Os&, const CachePlan&, const JavaVm&, const Trace&) {}
 
-void FinishStartupCache(Os&, const RuntimeLayout&, CachePlan&, const std::string&, const std::string&,
-                        const Trace&) {}
-
-bool RunCacheJob(Os&, const RuntimeLayout&) { return false; }
+void FinishStartupCache(Os&, const RuntimeLayout&, CachePlan&, const std::string&, const Trace&) {}
 
 #endif
 

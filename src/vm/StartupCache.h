@@ -14,11 +14,6 @@
 
 namespace launcher {
 
-// Set for the background job that turns a recorded AOT configuration into a
-// cache: the job's files without their extension. The launcher started with
-// it does that job and nothing else.
-constexpr const char* kCacheJobVariable = "KX_LAUNCHER_CACHE_JOB";
-
 // How a runtime makes and uses the cache.
 enum class CacheKind {
     None,
@@ -28,9 +23,10 @@ enum class CacheKind {
     // 19 to 23: the same with the runtime checking and remaking it
     // (-XX:+AutoCreateSharedArchive -XX:SharedArchiveFile).
     AutoArchive,
-    // 24 and later: one start records (-XX:AOTMode=record), a background job
-    // creates the cache from the record (-XX:AOTMode=create), the next
-    // starts use it (-XX:AOTCache).
+    // 24 and later: one start records (-XX:AOTMode=record), the runtime's
+    // java creates the cache from the record in the background after that
+    // start has ended (-XX:AOTMode=create), the next starts use it
+    // (-XX:AOTCache).
     AotCache,
 };
 
@@ -57,7 +53,7 @@ std::string ClassDataOption(const std::vector<std::string>& options);
 // A file name of a cache folder, taken apart:
 //   <runtime>-<key>-<size>.jsa|aot          a complete cache of that size
 //   <runtime>-<key>-p<process>.<extension>  a training's file (job, jsa,
-//                                           aotconf, aot)
+//                                           aotconf, aot, pid)
 // `runtime` is 8 hex digits naming the runtime, `key` 16 naming everything
 // the cache depends on.
 struct CacheName {
@@ -111,13 +107,16 @@ struct CacheRequest {
 };
 
 // Gathers what the decision needs (the runtime's release file, the class
-// path's files, the cache folder), decides, removes what goes and, for a
-// training, makes the folder and the training's job file. The plan's
-// options are appended to `options`, the VM's as built; with None the
-// launch goes on without a cache. 32-bit builds have none: 32-bit runtimes
-// have no default class-data archive to build a dynamic archive on (the
-// runtimes make theirs on 64-bit systems only), and no AOT cache (24 and
-// later have no 32-bit Windows build).
+// path's files, the cache folder), gives AOT caches whose creation has ended
+// their final names, decides, removes what goes and, for a training, makes
+// the folder and the training's job file (for an AOT cache, the options of
+// its creation: this start's, without those that act while an application
+// runs, such as logs and agents). The plan's options are appended to
+// `options`, the VM's as built; with None the launch goes on without a
+// cache. 32-bit builds have none: 32-bit runtimes have no default class-data
+// archive to build a dynamic archive on (the runtimes make theirs on 64-bit
+// systems only), and no AOT cache (24 and later have no 32-bit Windows
+// build).
 CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request,
                               std::vector<std::string>& options, const Trace& trace);
 
@@ -127,15 +126,11 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
 void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trace& trace);
 
 // After the VM has gone, for a training: the archive written at exit takes
-// its final name, or the background job that creates the AOT cache starts
-// (the launcher `modulePath` itself, with kCacheJobVariable set).
-void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& modulePath,
-                        const std::string& jvmPath, const Trace& trace);
-
-// The background job, when kCacheJobVariable names one: runs the runtime's
-// java with the job file, which creates the cache under a name of its own,
-// then gives it its final name. False when this is no job (an ordinary
-// launch follows).
-bool RunCacheJob(Os& os, const RuntimeLayout& layout);
+// its final name, or the runtime's java starts creating the AOT cache from
+// the record in the background (its process id goes into the training's
+// .pid file; a later start gives the cache its final name once it has
+// ended).
+void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
+                        const Trace& trace);
 
 }  // namespace launcher

@@ -183,12 +183,13 @@ bool FakeOs::RemoveFile(const std::string& path) {
 
 uint64_t FakeOs::FreeSpace(const std::string&) { return freeSpace; }
 
-int FakeOs::RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                       const std::string& variable, bool background) {
-    calls.push_back("RunProcess " + program);
-    runs.push_back(Started{program, arguments, variable, background, listening});
-    if (background) return 0;
-    return onRun ? onRun(program, arguments) : -1;
+uint32_t FakeOs::StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                        const std::string& variable) {
+    calls.push_back("StartBackgroundProcess " + program);
+    started.push_back(Started{program, arguments, variable, listening});
+    if (!processesStart) return 0;
+    running.insert(nextProcessId);
+    return nextProcessId++;
 }
 
 bool FakeOs::GetEnv(const std::string& name, std::string& value) {

@@ -64,9 +64,12 @@ public:
     uint64_t freeSpace = 100ull << 30;
     int64_t now = 1700000000;
     uint32_t processId = 4242;
-    // The exit code of a process run and waited for (given its program and
-    // arguments); unset: -1, it did not start. Background processes start.
-    std::function<int(const std::string&, const std::vector<std::string>&)> onRun;
+    // Background processes: started with these ids, from 9000 on, unless
+    // they fail to start; `running` holds those still running (a test ends
+    // one by erasing it).
+    bool processesStart = true;
+    uint32_t nextProcessId = 9000;
+    std::set<uint32_t> running;
 
     // --- record ---
     std::vector<Shown> shown;
@@ -81,17 +84,15 @@ public:
     std::vector<std::string> instanceNames;        // names the channel was opened with
     std::vector<std::vector<std::string>> handedOver;  // a later start's arguments
     bool listening = false;                        // a first instance's channel is open
-    // Processes run: the program, its arguments, the variable added,
-    // whether in the background, and whether a first instance's channel was
-    // open at the time.
+    // Background processes started: the program, its arguments, the
+    // variable added, and whether a first instance's channel was open then.
     struct Started {
         std::string program;
         std::vector<std::string> arguments;
         std::string variable;
-        bool background;
         bool listening;
     };
-    std::vector<Started> runs;
+    std::vector<Started> started;
 
     // Passes arguments to the listener of an open first-instance channel, as
     // a later start would; false when no listener is there.
@@ -121,8 +122,9 @@ public:
     uint64_t FreeSpace(const std::string& folder) override;
     int64_t CurrentTime() override { return now; }
     uint32_t ProcessId() override { return processId; }
-    int RunProcess(const std::string& program, const std::vector<std::string>& arguments, const std::string& variable,
-                   bool background) override;
+    uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& variable) override;
+    bool ProcessRunning(uint32_t id) override { return running.count(id) != 0; }
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
     std::string ExpandEnvironment(const std::string& text) override;

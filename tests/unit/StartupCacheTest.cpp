@@ -118,6 +118,8 @@ TEST(StartupCache, NamesOfTheCacheFolder) {
         {id + "-p77.aotconf", true, true, 77, "aotconf"},
         {id + "-p77.aot", true, true, 77, "aot"},
         {id + "-p77.jsa", true, true, 77, "jsa"},
+        {id + "-p77.pid", true, true, 77, "pid"},
+        {id + "-77.pid", false, false, 0, ""},
         {id + "-123.job", false, false, 0, ""},
         {id + "-123.aotconf", false, false, 0, ""},
         {id + "-123.txt", false, false, 0, ""},
@@ -261,6 +263,10 @@ struct CacheMachine {
 
 TEST(StartupCache, TrainingThenUse) {
     CacheMachine m;
+    // Acted on by the application's start, not by the cache's creation.
+    const Strings running{"-Xlog:class+load:file=/tmp/classes.log", "-javaagent:/opt/agent.jar",
+                          "-agentlib:jdwp=transport=dt_socket", "-verbose:gc", "-XX:StartFlightRecording=x.jfr"};
+    m.options.insert(m.options.end(), running.begin(), running.end());
     Strings vmOptions;
     const CachePlan training = m.Prepare(&vmOptions);
 
@@ -270,8 +276,10 @@ TEST(StartupCache, TrainingThenUse) {
     ASSERT_TRUE(Contains(training.folder, "/home/user/.cache/kx-launcher/startup-cache/tool-")) << training.folder;
     const std::string stem = training.folder + training.name;
     // The options the VM starts with: its own, then the cache's.
-    EXPECT_EQ(vmOptions, (Strings{m.options[0], m.options[1], "-XX:AOTMode=record",
-                                  "-XX:AOTConfiguration=" + stem + ".aotconf"}));
+    Strings expected = m.options;
+    expected.push_back("-XX:AOTMode=record");
+    expected.push_back("-XX:AOTConfiguration=" + stem + ".aotconf");
+    EXPECT_EQ(vmOptions, expected);
     // The job file holds the creation's options, quoted for java's argument
     // files: the same options as this start's.
     EXPECT_EQ(m.os.files[stem + ".job"],
@@ -279,41 +287,36 @@ TEST(StartupCache, TrainingThenUse) {
                   ".aot\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".aotconf"));
 
-    // The runtime records; after its exit the job starts in the background.
+    // The runtime records; after its exit java creates the cache from the
+    // record in the background, with the job file's options.
     m.os.files[stem + ".aotconf"] = "recorded classes";
     CachePlan finishing = training;
-    FinishStartupCache(m.os, *m.layout, finishing, m.module, m.jvm, m.trace);
-    ASSERT_EQ(m.os.runs.size(), 1u);
-    const FakeOs::Started& job = m.os.runs[0];
-    EXPECT_EQ(job.program, m.module);
-    EXPECT_EQ(job.arguments, Strings{"/jdk/bin/java"});
-    EXPECT_EQ(job.variable, std::string(kCacheJobVariable) + "=" + stem);
-    EXPECT_TRUE(job.background);
+    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    ASSERT_EQ(m.os.started.size(), 1u);
+    const FakeOs::Started& java = m.os.started[0];
+    EXPECT_EQ(java.program, "/jdk/bin/java");
+    EXPECT_EQ(java.arguments, Strings{"@" + stem + ".job"});
+    // java reads JDK_JAVA_OPTIONS; the recording start's VM did not.
+    EXPECT_EQ(java.variable, "JDK_JAVA_OPTIONS=");
+    EXPECT_EQ(m.os.files[stem + ".pid"], "9000");
     // Finishing twice (the exit hook, then a teardown) does the work once.
-    FinishStartupCache(m.os, *m.layout, finishing, m.module, m.jvm, m.trace);
-    EXPECT_EQ(m.os.runs.size(), 1u);
+    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    EXPECT_EQ(m.os.started.size(), 1u);
 
-    // The job, in a launcher of its own: java creates the cache under the
-    // training's name, the job gives it its final one.
-    m.os.environment[kCacheJobVariable] = stem;
-    m.os.environment["JDK_JAVA_OPTIONS"] = "-Xshare:off";
-    m.os.arguments = {"/jdk/bin/java"};
-    m.os.onRun = [&](const std::string& program, const Strings& arguments) {
-        EXPECT_EQ(program, "/jdk/bin/java");
-        EXPECT_EQ(arguments, Strings{"@" + stem + ".job"});
-        // The recording start's VM never read it.
-        EXPECT_EQ(m.os.environment["JDK_JAVA_OPTIONS"], "");
-        m.os.files[stem + ".aot"] = std::string(1234, 'c');
-        return 0;
-    };
-    EXPECT_TRUE(RunCacheJob(m.os, *m.layout));
-    const std::string complete = stem.substr(0, stem.rfind('-')) + "-1234.aot";
-    EXPECT_EQ(m.Folder(training.folder), Strings{complete.substr(training.folder.size())});
+    // While java runs, a start goes without.
+    m.os.files[stem + ".aot"] = std::string(1234, 'c');
+    EXPECT_EQ(m.Prepare(&vmOptions).action, CacheAction::None);
+    EXPECT_EQ(vmOptions, m.options);
 
-    // The next start uses it.
+    // Once it has ended, the next start gives the cache its final name and
+    // uses it; nothing of the training is left.
+    m.os.running.clear();
     const CachePlan use = m.Prepare(&vmOptions);
+    const std::string complete = stem.substr(0, stem.rfind('-')) + "-1234.aot";
     EXPECT_EQ(use.action, CacheAction::Use);
     EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_EQ(m.Folder(training.folder), Strings{complete.substr(training.folder.size())});
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: created " + complete));
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
 }
 
@@ -336,84 +339,65 @@ TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
         ASSERT_EQ(plan.action, CacheAction::Train);
         const std::string stem = plan.folder + plan.name;
         if (c.written) m.os.files[stem + ".jsa"] = std::string(500, 'a');
-        FinishStartupCache(m.os, *m.layout, plan, m.module, m.jvm, m.trace);
+        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
         Strings expected;
         for (const std::string& suffix : c.folder) expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
         EXPECT_EQ(m.Folder(plan.folder), expected);
-        EXPECT_TRUE(m.os.runs.empty());
+        EXPECT_TRUE(m.os.started.empty());
         EXPECT_TRUE(Contains(m.Traced(), c.written ? "startup cache: created " : "startup cache: no cache was made"));
     }
 }
 
-TEST(StartupCache, AotTrainingWithoutARecordStartsNoJob) {
-    CacheMachine m;
-    CachePlan plan = m.Prepare();
-    ASSERT_EQ(plan.action, CacheAction::Train);
-    FinishStartupCache(m.os, *m.layout, plan, m.module, m.jvm, m.trace);
-    EXPECT_TRUE(m.os.runs.empty());
-    EXPECT_TRUE(m.Folder(plan.folder).empty());
-}
-
-TEST(StartupCache, BackgroundJobFailures) {
+TEST(StartupCache, AotCreationThatCannotBeginOrFails) {
     struct Case {
         const char* name;
-        int exitCode;
-        bool written;
+        bool recorded;
+        bool javaStarts;
     };
     const Case cases[] = {
-        {"java failed", 1, true},
-        {"java did not start", -1, false},
-        {"java ended well but wrote nothing", 0, false},
+        {"nothing recorded: no java", false, true},
+        {"java does not start", true, false},
+        {"java ended without a cache", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        const std::string stem = plan.folder + plan.name;
+        if (c.recorded) m.os.files[stem + ".aotconf"] = "recorded";
+        m.os.processesStart = c.javaStarts;
+        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
+        EXPECT_EQ(m.os.started.size(), c.recorded ? 1u : 0u);
+        m.os.running.clear();
+        // The next start leaves nothing of it and trains again.
+        const CachePlan next = m.Prepare();
+        EXPECT_EQ(next.action, CacheAction::Train);
+        EXPECT_EQ(m.Folder(plan.folder), Strings{next.name + ".job"});
+    }
+}
+
+TEST(StartupCache, ACreationIsFinishedOnceItsProcessHasEnded) {
+    struct Case {
+        const char* name;
+        std::string pid;
+        bool running;
+        CacheAction action;
+    };
+    const Case cases[] = {
+        {"ended", "9000", false, CacheAction::Use},
+        {"still running", "9000", true, CacheAction::None},
+        {"a process id that is no number: left until it is old", "x9", false, CacheAction::None},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CacheMachine m;
         const CachePlan plan = m.Prepare();
         const std::string stem = plan.folder + plan.name;
-        m.os.files[stem + ".aotconf"] = "recorded";
-        m.os.environment[kCacheJobVariable] = stem;
-        m.os.arguments = {"/jdk/bin/java"};
-        m.os.onRun = [&](const std::string&, const Strings&) {
-            if (c.written) m.os.files[stem + ".aot"] = "partial";
-            return c.exitCode;
-        };
-        EXPECT_TRUE(RunCacheJob(m.os, *m.layout));
-        // Nothing of the training is left, and no cache.
-        EXPECT_TRUE(m.Folder(plan.folder).empty());
-        EXPECT_TRUE(Contains(m.Traced(), "startup cache: creating it failed"));
-    }
-}
-
-TEST(StartupCache, OnlyJobsOfTheLaunchersMakingAreDone) {
-    struct Case {
-        const char* name;
-        std::function<void(CacheMachine&, std::string& stem)> arrange;
-    };
-    const Case cases[] = {
-        {"no job", [](CacheMachine& m, std::string&) { m.os.environment.erase(kCacheJobVariable); }},
-        {"empty", [](CacheMachine& m, std::string&) { m.os.environment[kCacheJobVariable] = ""; }},
-        {"outside the cache folder",
-         [](CacheMachine& m, std::string& stem) {
-             m.os.environment[kCacheJobVariable] = "/tmp/" + stem.substr(stem.rfind('/') + 1);
-         }},
-        {"no job file", [](CacheMachine& m, std::string& stem) { m.os.files.erase(stem + ".job"); }},
-        {"a complete cache's name",
-         [](CacheMachine& m, std::string& stem) {
-             m.os.environment[kCacheJobVariable] = stem.substr(0, stem.rfind('-')) + "-55";
-         }},
-        {"no java argument", [](CacheMachine& m, std::string&) { m.os.arguments.clear(); }},
-        {"more arguments", [](CacheMachine& m, std::string&) { m.os.arguments.push_back("x"); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CacheMachine m;
-        const CachePlan plan = m.Prepare();
-        std::string stem = plan.folder + plan.name;
-        m.os.environment[kCacheJobVariable] = stem;
-        m.os.arguments = {"/jdk/bin/java"};
-        c.arrange(m, stem);
-        EXPECT_FALSE(RunCacheJob(m.os, *m.layout));
-        EXPECT_TRUE(m.os.runs.empty());
+        m.os.files[stem + ".aot"] = "12345";
+        m.os.files[stem + ".pid"] = c.pid;
+        if (c.running) m.os.running.insert(9000);
+        EXPECT_EQ(m.Prepare().action, c.action);
     }
 }
 
@@ -476,8 +460,9 @@ TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
         EXPECT_EQ(vmOptions, m.options);
         EXPECT_TRUE(Contains(m.Traced(), "startup cache: none, ")) << m.Traced();
         EXPECT_TRUE(Contains(m.Traced(), c.why)) << m.Traced();
-        // Nothing was written.
+        // Nothing was written, nothing started.
         for (const std::string& call : m.os.calls) EXPECT_NE(call.compare(0, 12, "WriteNewFile"), 0) << call;
+        EXPECT_TRUE(m.os.started.empty());
     }
 }
 
@@ -646,7 +631,7 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
             EXPECT_FALSE(Contains(call, "startup-cache")) << call;
             EXPECT_FALSE(Contains(call, "release")) << call;
         }
-        EXPECT_TRUE(m.os.runs.empty());
+        EXPECT_TRUE(m.os.started.empty());
     }
 }
 
@@ -671,13 +656,12 @@ TEST(StartupCacheLaunch, TrainingAddsTheExitHookAndStartsTheJobOnceTheInstanceIs
     EXPECT_TRUE(Contains(options[2], "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-")) << options[2];
     // The runtime's hook for an application that ends the process itself.
     EXPECT_EQ(options[3], "exit");
-    ASSERT_EQ(m.os.runs.size(), 1u);
-    EXPECT_EQ(m.os.runs[0].program, "C:\\Apps\\Tool\\tool.exe");
-    EXPECT_EQ(m.os.runs[0].arguments, Strings{"C:\\jre\\bin\\java.exe"});
-    EXPECT_EQ(m.os.runs[0].variable, std::string(kCacheJobVariable) + "=" + TrainingStem(options));
+    ASSERT_EQ(m.os.started.size(), 1u);
+    EXPECT_EQ(m.os.started[0].program, "C:\\jre\\bin\\java.exe");
+    EXPECT_EQ(m.os.started[0].arguments, Strings{"@" + TrainingStem(options) + ".job"});
     // A later start that arrives while the cache is made starts the
     // application itself instead of handing over to a process without a VM.
-    EXPECT_FALSE(m.os.runs[0].listening);
+    EXPECT_FALSE(m.os.started[0].listening);
 }
 
 TEST(StartupCacheLaunch, AFailedVmCreationLeavesNoTraining) {
@@ -685,7 +669,7 @@ TEST(StartupCacheLaunch, AFailedVmCreationLeavesNoTraining) {
     m.world.createResult = JNI_ERR;
     EXPECT_EQ(m.Launch(), -1);
     EXPECT_TRUE(m.CacheFiles().empty());
-    EXPECT_TRUE(m.os.runs.empty());
+    EXPECT_TRUE(m.os.started.empty());
 }
 
 TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {

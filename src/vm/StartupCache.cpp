@@ -98,8 +98,12 @@ std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
     return WithTrailingSeparator(base, layout) + "kx-launcher" + s + "startup-cache" + s;
 }
 
-void RemoveTraining(Os& os, const std::string& stem) {
-    for (const char* extension : {".job", ".jsa", ".aotconf", ".aot", ".pid"}) os.RemoveFile(stem + extension);
+// Removes a training's files; its job file stays when the training made
+// nothing, so that the next starts do not try again at once (it goes once
+// it is old).
+void RemoveTraining(Os& os, const std::string& stem, bool made) {
+    static const char* const kExtensions[] = {".jsa", ".classlist", ".aot", ".pid", ".job"};
+    for (size_t i = 0; i < (made ? 5u : 4u); ++i) os.RemoveFile(stem + kExtensions[i]);
 }
 
 // Gives a finished cache its final name, with the size it was made with,
@@ -133,7 +137,7 @@ CacheKind CacheKindFor(const CacheRuntime& runtime, std::string& why) {
     else if (!runtime.variant.empty() && runtime.variant != "Hotspot" && runtime.variant != "hotspot")
         reason = "the runtime's VM is not HotSpot";
     else if (feature >= 24)
-        return CacheKind::AotCache;
+        return feature == 24 ? CacheKind::LinkedArchive : CacheKind::AotCache;
     else if (feature < 13)
         reason = "runtimes before 13 have no dynamic class-data archive";
     // Without them 13 to 18 refuse to start with an archive to write, and
@@ -172,7 +176,7 @@ bool ParseCacheName(const std::string& name, CacheName& parsed) {
     parsed.extension = name.substr(dot + 1);
     if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
     const std::string& e = parsed.extension;
-    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "aotconf" || e == "pid"));
+    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "classlist" || e == "pid"));
 }
 
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
@@ -180,7 +184,8 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
     CachePlan plan;
     plan.kind = kind;
     plan.folder = folder;
-    const bool aot = kind == CacheKind::AotCache;
+    // From 24 on: the runtime's java archives the classes a start listed.
+    const bool listed = kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache;
     const std::string id = runtime + "-" + key;
     const CacheFile* chosen = nullptr;
     bool training = false;
@@ -194,12 +199,12 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
             training = training || (keep && file.name.compare(0, kIdLength, id) == 0);
         } else if (file.name.compare(0, 8, runtime) != 0) {
             keep = age < kOtherRuntimeLifetime;
-        } else if (file.name.compare(0, kIdLength, id) != 0 || name.extension != (aot ? "aot" : "jsa")) {
-            plan.why = "stale: ";  // made for other files, options or runtime version
+        } else if (file.name.compare(0, kIdLength, id) != 0 || name.extension != (listed ? "aot" : "jsa")) {
+            plan.why = "stale (made for other files, options or runtime); ";
         } else if (file.size != name.number) {
             // Cut short or changed after it was made: a runtime may crash on
             // an archive shorter than its header says (17 does).
-            plan.why = "cut short: ";
+            plan.why = "cut short or changed; ";
         } else {
             if (chosen) plan.remove.push_back(chosen->name);
             chosen = &file;
@@ -218,16 +223,16 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
         return plan;
     } else {
         plan.name = id + "-p" + Decimal(process);
-        path += plan.name + (aot ? ".aotconf" : ".jsa");
+        path += plan.name + (listed ? ".classlist" : ".jsa");
         plan.why += "this start trains ";
     }
     plan.action = use ? CacheAction::Use : CacheAction::Train;
     plan.why += path;
     if (kind == CacheKind::AutoArchive) plan.options.push_back("-XX:+AutoCreateSharedArchive");
-    if (aot && !use) plan.options.push_back("-XX:AOTMode=record");
-    static const char* const kOptions[2][2] = {{"-XX:ArchiveClassesAtExit=", "-XX:AOTConfiguration="},
-                                               {"-XX:SharedArchiveFile=", "-XX:AOTCache="}};
-    const char* option = kind == CacheKind::AutoArchive ? kOptions[1][0] : kOptions[use][aot];
+    const char* option = "-XX:SharedArchiveFile=";
+    if (!use && kind == CacheKind::DynamicArchive) option = "-XX:ArchiveClassesAtExit=";
+    if (!use && listed) option = "-XX:DumpLoadedClassList=";
+    if (use && kind == CacheKind::AotCache) option = "-XX:AOTCache=";
     plan.options.push_back(option + path);
     return plan;
 }
@@ -309,8 +314,9 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         const std::string stem = folder + name.substr(0, name.find('.'));
         if (ParseCacheName(name, parsed) && parsed.extension == "pid" && os.ReadFilePrefix(folder + name, 20, text) &&
             Digits(text, 0, text.size(), &process) && !os.ProcessRunning(static_cast<uint32_t>(process))) {
-            if (!Complete(os, stem, ".aot", trace)) Note(trace, "its creation failed: ", stem + ".aot");
-            RemoveTraining(os, stem);
+            const bool made = Complete(os, stem, ".aot", trace);
+            if (!made) Note(trace, "its creation failed: ", stem + ".aot");
+            RemoveTraining(os, stem, made);
             adopted = true;
         }
     }
@@ -329,10 +335,11 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         // creation, those of this start, which the cache has to match.
         const std::string stem = folder + plan.name;
         std::string job;
-        if (kind == CacheKind::AotCache) {
-            AppendArgument(job, "-XX:AOTMode=create");
-            AppendArgument(job, "-XX:AOTConfiguration=" + stem + ".aotconf");
-            AppendArgument(job, "-XX:AOTCache=" + stem + ".aot");
+        if (kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache) {
+            AppendArgument(job, "-Xshare:dump");
+            AppendArgument(job, "-XX:SharedClassListFile=" + stem + ".classlist");
+            AppendArgument(job, "-XX:SharedArchiveFile=" + stem + ".aot");
+            AppendArgument(job, "-XX:+AOTClassLinking");
             for (const std::string& option : vmOptions)
                 if (!ForTheApplicationOnly(option)) AppendArgument(job, option);
         }
@@ -360,29 +367,29 @@ void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, co
     if (plan.action != CacheAction::Train) return;
     plan.action = CacheAction::None;
     const std::string stem = plan.folder + plan.name;
-    if (plan.kind == CacheKind::AotCache) {
-        // Creating the cache takes about as long as the start did: in the
+    if (plan.kind == CacheKind::LinkedArchive || plan.kind == CacheKind::AotCache) {
+        // Archiving the classes takes about as long as the start did: in the
         // background, after this process has let go of the single-instance
         // objects, it delays neither this exit nor the next start. java
-        // reads JDK_JAVA_OPTIONS, which the recording VM did not.
-        FileStatus record;
+        // reads JDK_JAVA_OPTIONS, which the VM of this start did not.
+        FileStatus list;
         const uint32_t process =
-            os.StatusOf(stem + ".aotconf", record) && record.size > 0
+            os.StatusOf(stem + ".classlist", list) && list.size > 0
                 ? os.StartBackgroundProcess(JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram,
                                             {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
                 : 0;
         if (process != 0) {
             // Without it the creation's files go once they are old.
             os.WriteNewFile(stem + ".pid", Decimal(process));
-            Note(trace, "recorded; creating it in the background: ", stem + ".aot");
+            Note(trace, "classes listed; archiving them in the background: ", stem + ".aot");
             return;
         }
     } else if (Complete(os, stem, ".jsa", trace)) {
-        RemoveTraining(os, stem);
+        RemoveTraining(os, stem, true);
         return;
     }
     Note(trace, "no cache was made from ", stem);
-    RemoveTraining(os, stem);
+    RemoveTraining(os, stem, false);
 }
 
 #else

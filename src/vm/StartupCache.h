@@ -23,10 +23,15 @@ enum class CacheKind {
     // 19 to 23: the same with the runtime checking and remaking it
     // (-XX:+AutoCreateSharedArchive -XX:SharedArchiveFile).
     AutoArchive,
-    // 24 and later: one start records (-XX:AOTMode=record), the runtime's
-    // java creates the cache from the record in the background after that
-    // start has ended (-XX:AOTMode=create), the next starts use it
-    // (-XX:AOTCache).
+    // 24 and later: one start lists the classes it loads
+    // (-XX:DumpLoadedClassList), with the runtime's own archive in use, so
+    // that it starts as fast as without; once it has ended, the runtime's
+    // java archives them, loaded and linked ahead of time, in the background
+    // (-Xshare:dump -XX:+AOTClassLinking); the next starts use the cache:
+    // 24 through -XX:SharedArchiveFile, 25 and later through -XX:AOTCache.
+    // (A recording start, -XX:AOTMode=record, runs without the runtime's
+    // archive: javac's took 2.7 times as long as without a cache.)
+    LinkedArchive,
     AotCache,
 };
 
@@ -53,7 +58,7 @@ std::string ClassDataOption(const std::vector<std::string>& options);
 // A file name of a cache folder, taken apart:
 //   <runtime>-<key>-<size>.jsa|aot          a complete cache of that size
 //   <runtime>-<key>-p<process>.<extension>  a training's file (job, jsa,
-//                                           aotconf, aot, pid)
+//                                           classlist, aot, pid)
 // `runtime` is 8 hex digits naming the runtime, `key` 16 naming everything
 // the cache depends on.
 struct CacheName {
@@ -107,11 +112,11 @@ struct CacheRequest {
 };
 
 // Gathers what the decision needs (the runtime's release file, the class
-// path's files, the cache folder), gives AOT caches whose creation has ended
-// their final names, decides, removes what goes and, for a training, makes
-// the folder and the training's job file (for an AOT cache, the options of
-// its creation: this start's, without those that act while an application
-// runs, such as logs and agents). The plan's options are appended to
+// path's files, the cache folder), gives caches whose creation in the
+// background has ended their final names, decides, removes what goes and,
+// for a training, makes the folder and the training's job file (from 24 on,
+// the options of the cache's creation: this start's, without those that act
+// while an application runs, such as logs and agents). The plan's options are appended to
 // `options`, the VM's as built; with None the launch goes on without a
 // cache. 32-bit builds have none: 32-bit runtimes have no default class-data
 // archive to build a dynamic archive on (the runtimes make theirs on 64-bit
@@ -126,10 +131,11 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
 void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trace& trace);
 
 // After the VM has gone, for a training: the archive written at exit takes
-// its final name, or the runtime's java starts creating the AOT cache from
-// the record in the background (its process id goes into the training's
-// .pid file; a later start gives the cache its final name once it has
-// ended).
+// its final name, or the runtime's java starts archiving the listed classes
+// in the background (its process id goes into the training's .pid file; a
+// later start gives the cache its final name once it has ended). A training
+// that made nothing leaves its job file, which keeps the next starts from
+// training again for a while.
 void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
                         const Trace& trace);
 

@@ -1,10 +1,11 @@
 // A runtime's java.exe for the startup cache's Wine tests. Given
 // "@ARGUMENT-FILE" it reads the file as java does (the launcher writes one
-// quoted argument a line, '\' escaping '\' and '"'), writes an AOT cache of
-// 4096 bytes to the file -XX:AOTCache= names, and appends to the file that
-// FAKE_JAVA_LOG names: "argument=" and each argument, "JDK_JAVA_OPTIONS="
-// and its value ("<unset>" when unset), then "done". Exit code 0, or 2 when
-// the argument file cannot be read or names no cache.
+// quoted argument a line, '\' escaping '\' and '"'); with -Xshare:dump it
+// writes an archive of 4096 bytes to the file -XX:SharedArchiveFile= names.
+// It appends to the file that FAKE_JAVA_LOG names: "argument=" and each
+// argument, "JDK_JAVA_OPTIONS=" and its value ("<unset>" when unset), then
+// "done". Exit code 0, or 2 when the argument file cannot be read or asks
+// for no archive.
 #include <windows.h>
 
 #include <cstdio>
@@ -57,9 +58,11 @@ int main(int argc, char** argv) {
                                       ? std::string("<unset>")
                                       : std::string(options, length < sizeof options ? length : 0)) + "\n";
     int code = 2;
-    const std::string prefix = "-XX:AOTCache=";
+    const std::string prefix = "-XX:SharedArchiveFile=";
+    bool dump = false;
+    for (const std::string& argument : arguments) dump = dump || argument == "-Xshare:dump";
     for (const std::string& argument : arguments) {
-        if (argument.compare(0, prefix.size(), prefix) != 0) continue;
+        if (!dump || argument.compare(0, prefix.size(), prefix) != 0) continue;
         FILE* cache = std::fopen(argument.substr(prefix.size()).c_str(), "wb");
         if (!cache) break;
         const std::string bytes(4096, 'a');

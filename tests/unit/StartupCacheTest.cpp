@@ -50,8 +50,8 @@ TEST(StartupCache, KindByTheRuntimesVersionVariantAndBaseArchive) {
         CacheKind kind;
     };
     const Case cases[] = {
-        {"25 records and creates an AOT cache", {"25.0.3", "", true}, CacheKind::AotCache},
-        {"24 as well", {"24", "", true}, CacheKind::AotCache},
+        {"25 lists its classes for an AOT cache", {"25.0.3", "", true}, CacheKind::AotCache},
+        {"24 for an archive of linked classes", {"24", "", true}, CacheKind::LinkedArchive},
         {"an AOT cache needs no base archive", {"26", "Hotspot", false}, CacheKind::AotCache},
         {"23 lets the runtime create the archive", {"23.0.1", "", true}, CacheKind::AutoArchive},
         {"19 as well", {"19", "", true}, CacheKind::AutoArchive},
@@ -115,13 +115,13 @@ TEST(StartupCache, NamesOfTheCacheFolder) {
         {id + "-10342400.aot", true, false, 10342400, "aot"},
         {id + "-143360.jsa", true, false, 143360, "jsa"},
         {id + "-p4242.job", true, true, 4242, "job"},
-        {id + "-p77.aotconf", true, true, 77, "aotconf"},
+        {id + "-p77.classlist", true, true, 77, "classlist"},
         {id + "-p77.aot", true, true, 77, "aot"},
         {id + "-p77.jsa", true, true, 77, "jsa"},
         {id + "-p77.pid", true, true, 77, "pid"},
         {id + "-77.pid", false, false, 0, ""},
         {id + "-123.job", false, false, 0, ""},
-        {id + "-123.aotconf", false, false, 0, ""},
+        {id + "-123.classlist", false, false, 0, ""},
         {id + "-123.txt", false, false, 0, ""},
         {id + "-.aot", false, false, 0, ""},
         {id + "-p.aot", false, false, 0, ""},
@@ -160,14 +160,18 @@ TEST(StartupCache, DecisionFromTheFolder) {
         Strings removed;
     };
     const Case cases[] = {
-        {"empty folder: an AOT training records", CacheKind::AotCache, {}, CacheAction::Train,
-         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+        {"empty folder: a training lists its classes", CacheKind::AotCache, {}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
         {"empty folder: a dynamic archive at exit", CacheKind::DynamicArchive, {}, CacheAction::Train,
          {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {}},
         {"empty folder: the runtime creates it", CacheKind::AutoArchive, {}, CacheAction::Train,
          {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=" + folder + id + "-p4242.jsa"}, {}},
         {"a complete AOT cache is used", CacheKind::AotCache, {{id + "-500.aot", 500, kNow - kDay}}, CacheAction::Use,
          {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"24 uses it as a shared archive", CacheKind::LinkedArchive, {{id + "-500.aot", 500, kNow}}, CacheAction::Use,
+         {"-XX:SharedArchiveFile=" + folder + id + "-500.aot"}, {}},
+        {"24 lists its classes too", CacheKind::LinkedArchive, {}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
         {"a complete dynamic archive is used", CacheKind::DynamicArchive, {{id + "-500.jsa", 500, kNow}},
          CacheAction::Use, {"-XX:SharedArchiveFile=" + folder + id + "-500.jsa"}, {}},
         {"the runtime checks and keeps it", CacheKind::AutoArchive, {{id + "-500.jsa", 500, kNow}}, CacheAction::Use,
@@ -175,24 +179,24 @@ TEST(StartupCache, DecisionFromTheFolder) {
         {"cut short: removed, trained anew", CacheKind::DynamicArchive, {{id + "-500.jsa", 499, kNow}},
          CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-500.jsa"}},
         {"grown: removed as well", CacheKind::AotCache, {{id + "-500.aot", 501, kNow}}, CacheAction::Train,
-         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {id + "-500.aot"}},
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {id + "-500.aot"}},
         {"another key of this runtime is stale", CacheKind::AotCache,
          {{oldKey + "-500.aot", 500, kNow}, {oldKey + "-p12.job", 0, kNow}}, CacheAction::Train,
-         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {oldKey + "-500.aot"}},
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {oldKey + "-500.aot"}},
         {"the other kind's file of the same key is stale", CacheKind::AotCache, {{id + "-500.jsa", 500, kNow}},
-         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
          {id + "-500.jsa"}},
         {"another runtime's recent cache stays", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 29 * kDay}},
-         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
         {"another runtime's old cache goes", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 31 * kDay}},
-         CacheAction::Train, {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
          {other + "-500.aot"}},
         {"a training under way: none this time", CacheKind::AotCache,
-         {{id + "-p12.job", 10, kNow - 60}, {id + "-p12.aotconf", 10, kNow - 50}}, CacheAction::None, {}, {}},
+         {{id + "-p12.job", 10, kNow - 60}, {id + "-p12.classlist", 10, kNow - 50}}, CacheAction::None, {}, {}},
         {"a training's left-overs go", CacheKind::AotCache,
-         {{id + "-p12.job", 10, kNow - 2 * kHour}, {id + "-p12.aotconf", 10, kNow - 2 * kHour}}, CacheAction::Train,
-         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"},
-         {id + "-p12.job", id + "-p12.aotconf"}},
+         {{id + "-p12.job", 10, kNow - 2 * kHour}, {id + "-p12.classlist", 10, kNow - 2 * kHour}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
+         {id + "-p12.job", id + "-p12.classlist"}},
         {"a training dated in the future goes too", CacheKind::DynamicArchive, {{id + "-p12.job", 0, kNow + 2 * kHour}},
          CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-p12.job"}},
         {"another key's training stays", CacheKind::DynamicArchive, {{oldKey + "-p12.job", 0, kNow}},
@@ -205,7 +209,7 @@ TEST(StartupCache, DecisionFromTheFolder) {
          {"-XX:AOTCache=" + folder + id + "-600.aot"}, {id + "-500.aot"}},
         {"files that are not ours are left alone", CacheKind::AotCache,
          {{"notes.txt", 5, 0}, {"app.aot", 5, 0}, {id + "-1.tmp", 1, 0}}, CacheAction::Train,
-         {"-XX:AOTMode=record", "-XX:AOTConfiguration=" + folder + id + "-p4242.aotconf"}, {}},
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,26 +281,25 @@ TEST(StartupCache, TrainingThenUse) {
     const std::string stem = training.folder + training.name;
     // The options the VM starts with: its own, then the cache's.
     Strings expected = m.options;
-    expected.push_back("-XX:AOTMode=record");
-    expected.push_back("-XX:AOTConfiguration=" + stem + ".aotconf");
+    expected.push_back("-XX:DumpLoadedClassList=" + stem + ".classlist");
     EXPECT_EQ(vmOptions, expected);
     // The job file holds the creation's options, quoted for java's argument
     // files: the same options as this start's.
     EXPECT_EQ(m.os.files[stem + ".job"],
-              "\"-XX:AOTMode=create\"\n\"-XX:AOTConfiguration=" + stem + ".aotconf\"\n\"-XX:AOTCache=" + stem +
-                  ".aot\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
-    EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".aotconf"));
+              "\"-Xshare:dump\"\n\"-XX:SharedClassListFile=" + stem + ".classlist\"\n\"-XX:SharedArchiveFile=" + stem +
+                  ".aot\"\n\"-XX:+AOTClassLinking\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".classlist"));
 
-    // The runtime records; after its exit java creates the cache from the
-    // record in the background, with the job file's options.
-    m.os.files[stem + ".aotconf"] = "recorded classes";
+    // The runtime lists the classes; after its exit java archives them in
+    // the background, with the job file's options.
+    m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
     CachePlan finishing = training;
     FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
     ASSERT_EQ(m.os.started.size(), 1u);
     const FakeOs::Started& java = m.os.started[0];
     EXPECT_EQ(java.program, "/jdk/bin/java");
     EXPECT_EQ(java.arguments, Strings{"@" + stem + ".job"});
-    // java reads JDK_JAVA_OPTIONS; the recording start's VM did not.
+    // java reads JDK_JAVA_OPTIONS; the training start's VM did not.
     EXPECT_EQ(java.variable, "JDK_JAVA_OPTIONS=");
     EXPECT_EQ(m.os.files[stem + ".pid"], "9000");
     // Finishing twice (the exit hook, then a teardown) does the work once.
@@ -330,7 +333,8 @@ TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
     const Case cases[] = {
         {"17: written at exit", "17.0.15", true, {"-500.jsa"}},
         {"21: created by the runtime at exit", "21.0.4", true, {"-500.jsa"}},
-        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {}},
+        // Its job file keeps the next starts from training again at once.
+        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {"-p4242.job"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,21 +345,22 @@ TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
         if (c.written) m.os.files[stem + ".jsa"] = std::string(500, 'a');
         FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
         Strings expected;
-        for (const std::string& suffix : c.folder) expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
+        for (const std::string& suffix : c.folder)
+            expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
         EXPECT_EQ(m.Folder(plan.folder), expected);
         EXPECT_TRUE(m.os.started.empty());
         EXPECT_TRUE(Contains(m.Traced(), c.written ? "startup cache: created " : "startup cache: no cache was made"));
     }
 }
 
-TEST(StartupCache, AotCreationThatCannotBeginOrFails) {
+TEST(StartupCache, ACreationThatCannotBeginOrFailsIsNotTriedAgainAtOnce) {
     struct Case {
         const char* name;
-        bool recorded;
+        bool listed;
         bool javaStarts;
     };
     const Case cases[] = {
-        {"nothing recorded: no java", false, true},
+        {"no classes listed: no java", false, true},
         {"java does not start", true, false},
         {"java ended without a cache", true, true},
     };
@@ -365,15 +370,17 @@ TEST(StartupCache, AotCreationThatCannotBeginOrFails) {
         CachePlan plan = m.Prepare();
         ASSERT_EQ(plan.action, CacheAction::Train);
         const std::string stem = plan.folder + plan.name;
-        if (c.recorded) m.os.files[stem + ".aotconf"] = "recorded";
+        if (c.listed) m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
         m.os.processesStart = c.javaStarts;
         FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
-        EXPECT_EQ(m.os.started.size(), c.recorded ? 1u : 0u);
+        EXPECT_EQ(m.os.started.size(), c.listed ? 1u : 0u);
         m.os.running.clear();
-        // The next start leaves nothing of it and trains again.
-        const CachePlan next = m.Prepare();
-        EXPECT_EQ(next.action, CacheAction::Train);
-        EXPECT_EQ(m.Folder(plan.folder), Strings{next.name + ".job"});
+        // The next start finds nothing but the job file, and goes without.
+        EXPECT_EQ(m.Prepare().action, CacheAction::None);
+        EXPECT_EQ(m.Folder(plan.folder), Strings{plan.name + ".job"});
+        // An hour later the job file is a left-over, and a start trains.
+        m.os.now += 2 * kHour;
+        EXPECT_EQ(m.Prepare().action, CacheAction::Train);
     }
 }
 
@@ -637,25 +644,26 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
 
 // The training's names, from the options a training start's VM got.
 std::string TrainingStem(const Strings& options) {
+    const std::string list = "-XX:DumpLoadedClassList=";
     for (const std::string& option : options)
-        if (option.compare(0, 21, "-XX:AOTConfiguration=") == 0) return option.substr(21, option.size() - 21 - 8);
+        if (option.compare(0, list.size(), list) == 0) return option.substr(list.size(), option.size() - list.size() - 10);
     return std::string();
 }
 
 TEST(StartupCacheLaunch, TrainingAddsTheExitHookAndStartsTheJobOnceTheInstanceIsReleased) {
     LaunchMachine m;
     m.os.files[kSettingsFile] += "[Application]\nSingle Instance=yes\n";
-    // The VM records, as a real one writes its record at exit.
+    // The VM lists the classes it loads.
     m.world.onEvent = [&](const FakeJniEvent& event) {
-        if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".aotconf"] = "recorded";
+        if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
     };
     ASSERT_EQ(m.Launch(), 0);
     const Strings options = m.world.Creation().options;
-    ASSERT_EQ(options.size(), 4u);
-    EXPECT_EQ(options[1], "-XX:AOTMode=record");
-    EXPECT_TRUE(Contains(options[2], "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-")) << options[2];
+    ASSERT_EQ(options.size(), 3u);
+    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-"))
+        << options[1];
     // The runtime's hook for an application that ends the process itself.
-    EXPECT_EQ(options[3], "exit");
+    EXPECT_EQ(options[2], "exit");
     ASSERT_EQ(m.os.started.size(), 1u);
     EXPECT_EQ(m.os.started[0].program, "C:\\jre\\bin\\java.exe");
     EXPECT_EQ(m.os.started[0].arguments, Strings{"@" + TrainingStem(options) + ".job"});
@@ -664,12 +672,21 @@ TEST(StartupCacheLaunch, TrainingAddsTheExitHookAndStartsTheJobOnceTheInstanceIs
     EXPECT_FALSE(m.os.started[0].listening);
 }
 
-TEST(StartupCacheLaunch, AFailedVmCreationLeavesNoTraining) {
+TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
+    // Should the runtime ever refuse a cache's option, the next starts go
+    // without: only the training's job file is left, for an hour.
     LaunchMachine m;
     m.world.createResult = JNI_ERR;
     EXPECT_EQ(m.Launch(), -1);
-    EXPECT_TRUE(m.CacheFiles().empty());
+    const Strings left = m.CacheFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(left[0].size() - 4), ".job");
     EXPECT_TRUE(m.os.started.empty());
+
+    LaunchMachine next;
+    next.os.files = m.os.files;
+    EXPECT_EQ(next.Launch(), 0);
+    EXPECT_EQ(next.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
 }
 
 TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {

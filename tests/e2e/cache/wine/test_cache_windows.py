@@ -1,9 +1,10 @@
 """The startup cache of the Windows x64 launcher under Wine, with the stand-in
 jvm.dll as the runtime (its release file names the version): the options a
 training and a later start give the VM, the cache folder under
-%LOCALAPPDATA%, an AOT cache created in the background by the runtime's java
-and taken up by the next start, and a dynamic archive written read-only at
-exit, renamed, used, and removed once stale."""
+%LOCALAPPDATA%, an AOT cache archived in the background by the runtime's
+java from the classes a start listed and taken up by the next start, and a
+dynamic archive written read-only at exit, renamed, used, and removed once
+stale."""
 
 import os
 import re
@@ -15,7 +16,7 @@ import pytest
 from winehelpers import win_path
 
 JRE = "Java Runtime Environment"
-AOT_CONFIGURATION = "-XX:AOTConfiguration="
+CLASS_LIST = "-XX:DumpLoadedClassList="
 
 
 def Home(app, version, base_archive=False, java=None):
@@ -71,7 +72,7 @@ def cleanup(app, local_app_data):
         shutil.rmtree(LinuxPath(app, folder), ignore_errors=True)
 
 
-def test_a_training_records_into_the_users_local_application_data(app, local_app_data, cleanup):
+def test_a_training_lists_its_classes_in_the_users_local_application_data(app, local_app_data, cleanup):
     home = Home(app, "25.0.1")
     Settings(app, home)
     trace = app.folder / "trace.txt"
@@ -83,14 +84,15 @@ def test_a_training_records_into_the_users_local_application_data(app, local_app
     folder = CacheFolder(app, local_app_data, options)
     cleanup.append(folder)
     assert options[0] == "-Djava.class.path=" + win_path(app.folder / "app.jar")
-    assert options[1] == "-XX:AOTMode=record"
-    assert re.fullmatch(re.escape(AOT_CONFIGURATION + folder) + r"[0-9a-f]{8}-[0-9a-f]{16}-p\d+\.aotconf",
-                        options[2]), options[2]
+    assert re.fullmatch(re.escape(CLASS_LIST + folder) + r"[0-9a-f]{8}-[0-9a-f]{16}-p\d+\.classlist", options[1]), \
+        options[1]
     # The runtime's exit hook, for an application that ends the process.
-    assert options[3] == "exit"
-    # The stand-in records nothing: the training leaves no file behind.
-    assert list(LinuxPath(app, folder).iterdir()) == []
+    assert options[2] == "exit"
+    # The stand-in lists nothing: the training leaves only its job file,
+    # which keeps the next starts from training again at once.
+    assert [p.suffix for p in LinuxPath(app, folder).iterdir()] == [".job"]
     assert "startup cache: no cache was made" in trace.read_text(encoding="latin-1")
+    assert app.start().vm_creation()["options"] == options[:1]
 
 
 def test_an_aot_cache_is_created_in_the_background_and_used(app, local_app_data, fake_java, cleanup):
@@ -99,24 +101,24 @@ def test_an_aot_cache_is_created_in_the_background_and_used(app, local_app_data,
     java_log = app.folder / "java.log"
     env = {"FAKE_JAVA_LOG": win_path(java_log), "JDK_JAVA_OPTIONS": "-Dleft=out"}
 
-    # While main runs, the record appears as a runtime would write it at exit.
+    # While main runs, the list appears as a runtime writes it.
     started = app.spawn(env=dict(env, STANDIN_MAIN_SLEEP_MS="4000"))
     options = Created(app)["options"]
     folder = CacheFolder(app, local_app_data, options)
     cleanup.append(folder)
-    record = LinuxPath(app, options[2][len(AOT_CONFIGURATION):])
-    record.write_bytes(b"recorded classes")
+    LinuxPath(app, options[1][len(CLASS_LIST):]).write_bytes(b"java/lang/Object id: 0\n")
     outcome = started.wait()
     assert outcome.boxes == [] and outcome.code == 0
 
-    # java ran in the background with the job file: the creation's options,
-    # JDK_JAVA_OPTIONS emptied.
+    # java ran in the background with the job file: the archive's options,
+    # then the start's, JDK_JAVA_OPTIONS emptied.
     deadline = time.monotonic() + 60
     while not (java_log.exists() and "done" in java_log.read_text()) and time.monotonic() < deadline:
         time.sleep(0.1)
     seen = java_log.read_text().splitlines()
-    stem = options[2][len(AOT_CONFIGURATION):-len(".aotconf")]
-    assert seen == ["argument=-XX:AOTMode=create", "argument=" + options[2], "argument=-XX:AOTCache=" + stem + ".aot",
+    stem = options[1][len(CLASS_LIST):-len(".classlist")]
+    assert seen == ["argument=-Xshare:dump", "argument=-XX:SharedClassListFile=" + stem + ".classlist",
+                    "argument=-XX:SharedArchiveFile=" + stem + ".aot", "argument=-XX:+AOTClassLinking",
                     "argument=" + options[0], "JDK_JAVA_OPTIONS=", "done"]
 
     # The next start gives the cache its final name, with its size, and
@@ -156,8 +158,12 @@ def test_a_dynamic_archive_written_read_only_is_renamed_used_and_removed_once_st
     # A changed jar: the old archive goes, read-only or not.
     (app.folder / "app.jar").write_bytes(b"a changed jar")
     outcome = app.start()
-    assert outcome.vm_creation()["options"][1].startswith("-XX:ArchiveClassesAtExit=")
-    assert list(LinuxPath(app, folder).iterdir()) == []
+    training = outcome.vm_creation()["options"][1]
+    assert training.startswith("-XX:ArchiveClassesAtExit=")
+    # What is left is the new training's job file (the stand-in wrote no
+    # archive).
+    left = [p.name for p in LinuxPath(app, folder).iterdir()]
+    assert left == [training[training.rfind("\\") + 1:-len(".jsa")] + ".job"], left
 
 
 def test_a_runtime_without_base_archives_or_the_users_own_option_gets_none(app, local_app_data):

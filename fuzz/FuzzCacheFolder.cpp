@@ -40,7 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CacheFile file;
         file.name = line.substr(0, bar);
         if (bar != std::string::npos) file.size = Number(line.substr(bar + 1, second - bar - 1)) % 100000;
-        if (second != std::string::npos) file.modified = static_cast<int64_t>(Number(line.substr(second + 1)) % 4000000000u);
+        if (second != std::string::npos)
+            file.modified = static_cast<int64_t>(Number(line.substr(second + 1)) % 4000000000u);
         start = end + 1;
         // A folder holds each name once.
         if (!names.insert(file.name).second) continue;

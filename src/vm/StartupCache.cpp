@@ -17,16 +17,17 @@ namespace launcher {
 namespace {
 
 // A training's files younger than this belong to a start that may still be
-// running, or to its background job; older ones are left over from a start
-// that never finished (killed, or its machine switched off).
+// running, or to its archiving in the background; older ones are left over
+// from a start that never finished (killed, or its machine switched off), or
+// keep a training that made nothing from being tried again at once.
 constexpr int64_t kTrainingLifetime = 60 * 60;
 // The cache of a runtime other than the one starting is removed once it is
 // this old: the application has most likely moved on to another runtime.
 constexpr int64_t kOtherRuntimeLifetime = 30 * 24 * 60 * 60;
-// A training needs room for its record and its cache: javac's AOT record
-// and cache take 22 and 24 MB, its dynamic archive 10 MB, and large
-// applications ten times that. A runtime that finds the disk full while it
-// writes a dynamic archive at exit ends the process with exit code 1.
+// A training needs room for its cache: javac's archive of linked classes
+// takes 22 MB, its dynamic archive 10 MB, and large applications ten times
+// that. A runtime that finds the disk full while it writes a dynamic archive
+// at exit ends the process with exit code 1.
 constexpr uint64_t kTrainingSpace = 1024ull * 1024 * 1024;
 
 constexpr size_t kIdLength = 8 + 1 + 16;  // <runtime>-<key>
@@ -305,8 +306,9 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     const std::string folder = root + application + '-' + Hash(request.modulePath, 16) + s;
     names.clear();
     os.ListDirectory(folder, names);
-    // AOT caches whose creation in the background has ended take their
-    // final names: a start runs the runtime's java, which cannot rename.
+    // Caches whose archiving in the background has ended take their final
+    // names here: a training start leaves the archiving to the runtime's
+    // java, which cannot rename.
     bool adopted = false;
     for (const std::string& name : names) {
         CacheName parsed;
@@ -328,11 +330,12 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     for (const std::string& name : names)
         if (os.StatusOf(folder + name, status)) listing.push_back(CacheFile{name, status.size, status.modified});
     CachePlan plan = DecideCache(kind, folder, Hash(jvm, 8), Hash(key, 16), listing, os.CurrentTime(), os.ProcessId());
-    for (const std::string& name : plan.remove) Note(trace, os.RemoveFile(folder + name) ? "removed " : "could not remove ", folder + name);
+    for (const std::string& name : plan.remove)
+        Note(trace, os.RemoveFile(folder + name) ? "removed " : "could not remove ", folder + name);
     if (plan.action == CacheAction::Train) {
         // The job file claims the training's names and shows that the folder
-        // takes files; for an AOT cache it holds the options of its
-        // creation, those of this start, which the cache has to match.
+        // takes files; from 24 on it holds the options of the archiving,
+        // those of this start, which the cache has to match.
         const std::string stem = folder + plan.name;
         std::string job;
         if (kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache) {
@@ -373,11 +376,10 @@ void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, co
         // objects, it delays neither this exit nor the next start. java
         // reads JDK_JAVA_OPTIONS, which the VM of this start did not.
         FileStatus list;
-        const uint32_t process =
-            os.StatusOf(stem + ".classlist", list) && list.size > 0
-                ? os.StartBackgroundProcess(JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram,
-                                            {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
-                : 0;
+        const std::string java = JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram;
+        const uint32_t process = os.StatusOf(stem + ".classlist", list) && list.size > 0
+                                     ? os.StartBackgroundProcess(java, {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
+                                     : 0;
         if (process != 0) {
             // Without it the creation's files go once they are old.
             os.WriteNewFile(stem + ".pid", Decimal(process));

@@ -251,8 +251,8 @@ struct CacheMachine {
     // Prepares a start; the VM's options as they then are.
     CachePlan Prepare(Strings* vmOptions = nullptr) {
         Strings built = options;
-        CachePlan plan = PrepareStartupCache(os, *layout, CacheRequest{module, jvm, mainClass, keyed ? keyed : built.size()},
-                                             built, trace);
+        const CacheRequest request{module, jvm, mainClass, keyed ? keyed : built.size()};
+        CachePlan plan = PrepareStartupCache(os, *layout, request, built, trace);
         if (vmOptions) *vmOptions = built;
         return plan;
     }
@@ -605,9 +605,9 @@ struct LaunchMachine {
     FakeJvmWorld world;
 
     explicit LaunchMachine(const char* cacheSetting = "auto") {
-        os.files[kSettingsFile] = std::string("[Java Runtime Environment]\nMain Class=com.example.App\nJRE Path=C:\\jre\n"
-                                              "Startup Cache=") +
-                                  cacheSetting + "\n[Class Path]\nClass Path=C:\\Apps\\Tool\\app.jar\n";
+        os.files[kSettingsFile] =
+            std::string("[Java Runtime Environment]\nMain Class=com.example.App\nJRE Path=C:\\jre\nStartup Cache=") +
+            cacheSetting + "\n[Class Path]\nClass Path=C:\\Apps\\Tool\\app.jar\n";
         os.AddFiles("C:\\jre\\", {"bin\\java.dll", "bin\\server\\jvm.dll"});
         os.files["C:\\jre\\release"] = "JAVA_VERSION=\"25.0.1\"\n";
         os.files["C:\\Apps\\Tool\\app.jar"] = "jar";
@@ -646,7 +646,9 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
 std::string TrainingStem(const Strings& options) {
     const std::string list = "-XX:DumpLoadedClassList=";
     for (const std::string& option : options)
-        if (option.compare(0, list.size(), list) == 0) return option.substr(list.size(), option.size() - list.size() - 10);
+        // The path without ".classlist".
+        if (option.compare(0, list.size(), list) == 0)
+            return option.substr(list.size(), option.size() - list.size() - 10);
     return std::string();
 }
 
@@ -660,8 +662,8 @@ TEST(StartupCacheLaunch, TrainingAddsTheExitHookAndStartsTheJobOnceTheInstanceIs
     ASSERT_EQ(m.Launch(), 0);
     const Strings options = m.world.Creation().options;
     ASSERT_EQ(options.size(), 3u);
-    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-"))
-        << options[1];
+    const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
+    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=" + folder)) << options[1];
     // The runtime's hook for an application that ends the process itself.
     EXPECT_EQ(options[2], "exit");
     ASSERT_EQ(m.os.started.size(), 1u);

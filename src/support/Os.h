@@ -118,9 +118,10 @@ public:
     virtual uint32_t ProcessId() = 0;
 
     // Starts `program` with `arguments` in the background: no window, no
-    // standard streams, a low priority, `variable` ("NAME=value", when not
-    // empty) added to its environment, and it outlives this process. Its
-    // process id, or 0 when it could not be started.
+    // standard streams, the lowest priority (the processor when it is idle),
+    // `variable` ("NAME=value", when not empty) added to its environment,
+    // and it outlives this process. Its process id, or 0 when it could not
+    // be started.
     virtual uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
                                             const std::string& variable) = 0;
     // Whether the process `id` is still running.

@@ -3,8 +3,8 @@
 
 namespace launcher {
 
-bool ReleaseVersion(const std::string& contents, std::string& version) {
-    const std::string key = "JAVA_VERSION=";
+bool ReleaseValue(const std::string& contents, const std::string& name, std::string& value) {
+    const std::string key = name + "=";
     size_t lineStart = 0;
     while (lineStart < contents.size()) {
         size_t lineEnd = contents.find('\n', lineStart);
@@ -17,12 +17,16 @@ bool ReleaseVersion(const std::string& contents, std::string& version) {
                 --valueEnd;
             }
             if (valueEnd == valueStart) return false;
-            version = contents.substr(valueStart, valueEnd - valueStart);
+            value = contents.substr(valueStart, valueEnd - valueStart);
             return true;
         }
         lineStart = lineEnd + 1;
     }
     return false;
+}
+
+bool ReleaseVersion(const std::string& contents, std::string& version) {
+    return ReleaseValue(contents, "JAVA_VERSION", version);
 }
 
 bool ReadReleaseVersion(Os& os, const std::string& home, std::string& version) {

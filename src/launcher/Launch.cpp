@@ -44,7 +44,10 @@ void Launch::VmStartFailed(void* context, const Message& failure) {
 }
 
 void Launch::ApplicationExiting(void* context, int code) {
-    static_cast<Launch*>(context)->trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
+    Launch& self = *static_cast<Launch*>(context);
+    self.trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
+    // The process ends right after; the teardown does not run.
+    self.FinishCache();
 }
 
 void Launch::Show(const Message& message) {
@@ -174,6 +177,15 @@ bool Launch::PrepareVm() {
     SetRuntimeVariables(os_, layout_, jvmPath_);
     vmOptions_ = BuildVmOptions(os_, layout_, vmSettings_, jvmPath_, executableFolder_, jarOptions_);
     ExtendSearchPath(os_, layout_, vmSettings_);
+    if (vmSettings_.startupCache) {
+        // The library path names the current folder and the search path; it
+        // does not decide what the cache holds.
+        const size_t keyed = vmOptions_.size() - (vmSettings_.libraryPath.empty() ? 0 : 1);
+        cache_ = PrepareStartupCache(os_, layout_, CacheRequest{modulePath_, jvmPath_, java_.mainClass, keyed},
+                                     vmOptions_, trace_);
+    } else {
+        trace_.Line("startup cache: off");
+    }
     if (trace_.On()) {
         trace_.Line("class path:");
         for (const std::string& entry :
@@ -215,6 +227,7 @@ int Launch::Run() {
         Show(created.Error());
         return -1;
     }
+    CheckCacheTaken(os_, cache_, vm_, trace_);
     handOvers_.Open(vm_.Vm(), java_.mainClass, arguments_.utf8, vm_.NativeEncoding());
     const Status ran = vm_.CallMain(java_.mainClass, arguments_);
     trace_.Line("main of " + java_.mainClass + ": " + Outcome(bool(ran)));
@@ -237,7 +250,13 @@ Launch::~Launch() {
     // the listener ends and the instance objects are released.
     handOvers_.Close();
     instance_.channel.reset();
+    // Once the single-instance objects are released: a start that arrives
+    // meanwhile runs the application itself rather than handing over to a
+    // process without a VM.
+    FinishCache();
 }
+
+void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, jvmPath_, trace_); }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout) {
     Launch launch(os, layout);

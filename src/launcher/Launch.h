@@ -12,6 +12,7 @@
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
 #include "vm/JavaVm.h"
+#include "vm/StartupCache.h"
 
 namespace launcher {
 
@@ -49,6 +50,9 @@ private:
     void StartSplash();
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
+    // The startup cache's work after the VM: from the teardown, or from the
+    // runtime's exit hook when the application ends the process.
+    void FinishCache();
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -67,6 +71,7 @@ private:
     std::vector<std::string> vmOptions_;
     // The same options as the runtime reads them (its code page).
     std::vector<std::string> runtimeOptions_;
+    CachePlan cache_;
     // Written once by the splash thread, read by the main thread as the owner
     // of error boxes.
     std::atomic<WindowHandle> splashWindow_{nullptr};

@@ -213,6 +213,7 @@ Expected<VmSettings> SettingsFile::ReadVmSettings() const {
     settings.outputFile = os_.ExpandEnvironment(Read(kApplicationSection, "Output File"));
     settings.errorFile = os_.ExpandEnvironment(Read(kApplicationSection, "Error File"));
     settings.systemPath = Read(kJavaSection, "System Path");
+    settings.startupCache = Read(kJavaSection, "Startup Cache") == "auto";
     return settings;
 }
 

@@ -99,6 +99,9 @@ struct VmSettings {
     std::string outputFile;
     std::string errorFile;
     std::string systemPath;
+    // "Startup Cache" is "auto": the runtime starts from a cache of the
+    // application's classes that the launcher keeps.
+    bool startupCache = false;
 };
 
 // Reading stops here: a settings file is a few kilobytes, and a larger one

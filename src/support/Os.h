@@ -57,6 +57,14 @@ struct SystemError {
     std::string reason;
 };
 
+// What StatusOf tells about a path.
+struct FileStatus {
+    bool folder = false;
+    uint64_t size = 0;
+    // Last modification, in seconds since 1970.
+    int64_t modified = 0;
+};
+
 // The named objects that tie the starts of one executable together.
 class InstanceChannel {
 public:
@@ -124,6 +132,34 @@ public:
     // Launcher text in `charset`; false when the charset cannot hold every
     // character exactly (nothing is ever replaced by '?' or a look-alike).
     virtual bool TextTo(Charset charset, const std::string& text, std::string& bytes) = 0;
+
+    // What a path names; false when it names nothing.
+    virtual bool StatusOf(const std::string& path, FileStatus& status) = 0;
+    // Creates `folder` and the folders above it that are missing (readable by
+    // the user alone where the system has such rights); true when it exists.
+    virtual bool MakeFolders(const std::string& folder) = 0;
+    // Creates a file that must not exist yet, with `contents`; false when it
+    // exists or cannot be written whole (a partial file is removed).
+    virtual bool WriteNewFile(const std::string& path, const std::string& contents) = 0;
+    // Renames a file, replacing `to` when the system allows it.
+    virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
+    // Removes a file, read-only or not.
+    virtual bool RemoveFile(const std::string& path) = 0;
+    // Bytes free for the user on the volume of `folder`; 0 when unknown.
+    virtual uint64_t FreeSpace(const std::string& folder) = 0;
+    // Seconds since 1970, the clock file times are given in.
+    virtual int64_t CurrentTime() = 0;
+    virtual uint32_t ProcessId() = 0;
+
+    // Starts `program` with `arguments` in the background: no window, no
+    // standard streams, the lowest priority (the processor when it is idle),
+    // `variable` ("NAME=value", when not empty) added to its environment,
+    // and it outlives this process. Its process id, or 0 when it could not
+    // be started.
+    virtual uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                            const std::string& variable) = 0;
+    // Whether the process `id` is still running.
+    virtual bool ProcessRunning(uint32_t id) = 0;
 
     // The process environment.
     virtual bool GetEnv(const std::string& name, std::string& value) = 0;

@@ -23,6 +23,9 @@ const RuntimeLayout kWindowsLayout{
     "",
     "APPDATA",
     "",
+    "bin\\java.exe",
+    "LOCALAPPDATA",
+    "",
 };
 
 // Current Linux runtimes have only the server and client variants; the
@@ -42,6 +45,9 @@ const RuntimeLayout kPosixLayout{
     "/usr/lib/jvm/",
     "XDG_CONFIG_HOME",
     ".config",
+    "bin/java",
+    "XDG_CACHE_HOME",
+    ".cache",
 };
 
 }  // namespace

@@ -40,6 +40,12 @@ struct RuntimeLayout {
     // `userSettingsFallback` below the home folder ($HOME/.config).
     std::string userSettingsVariable;
     std::string userSettingsFallback;
+    // The runtime's java program, below its home.
+    std::string javaProgram;
+    // Where the user's caches go: the folder this variable names, else this
+    // folder below $HOME (none when empty).
+    std::string userCacheVariable;
+    std::string homeCacheFolder;
 };
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.

@@ -34,23 +34,34 @@ jstring NewStringFromBytes(JNIEnv* env, jbyteArray bytes, jstring encoding) {
     return result;
 }
 
-}  // namespace
-
-jstring NativeEncoding(JNIEnv* env) {
+// System.getProperty(name) as a local reference; null when absent.
+jstring PropertyOf(JNIEnv* env, const char* name) {
     jstring result = nullptr;
     jclass system = env->FindClass("java/lang/System");
     jmethodID getProperty =
         system ? env->GetStaticMethodID(system, "getProperty", "(Ljava/lang/String;)Ljava/lang/String;") : nullptr;
-    jstring name = getProperty ? env->NewStringUTF("sun.jnu.encoding") : nullptr;
-    if (name) {
-        jobject value = env->CallStaticObjectMethod(system, getProperty, name);
-        if (value && !env->ExceptionCheck()) result = static_cast<jstring>(env->NewGlobalRef(value));
-        if (value) env->DeleteLocalRef(value);
-        env->DeleteLocalRef(name);
+    jstring key = getProperty ? env->NewStringUTF(name) : nullptr;
+    if (key) {
+        result = static_cast<jstring>(env->CallStaticObjectMethod(system, getProperty, key));
+        env->DeleteLocalRef(key);
     }
     if (system) env->DeleteLocalRef(system);
-    // Not having the property is no failure: the default charset serves.
-    if (env->ExceptionCheck()) env->ExceptionClear();
+    // Not having the property is no failure.
+    if (env->ExceptionCheck()) {
+        env->ExceptionClear();
+        if (result) env->DeleteLocalRef(result);
+        result = nullptr;
+    }
+    return result;
+}
+
+}  // namespace
+
+jstring NativeEncoding(JNIEnv* env) {
+    jstring value = PropertyOf(env, "sun.jnu.encoding");
+    if (!value) return nullptr;
+    jstring result = static_cast<jstring>(env->NewGlobalRef(value));
+    env->DeleteLocalRef(value);
     return result;
 }
 
@@ -289,6 +300,18 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
     DescribePending(env);
     if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
     return Status();
+}
+
+bool JavaVm::Property(const char* name, std::string& value) const {
+    if (!env_) return false;
+    jstring found = PropertyOf(env_, name);
+    const char* utf = found ? env_->GetStringUTFChars(found, nullptr) : nullptr;
+    if (utf) {
+        value = utf;
+        env_->ReleaseStringUTFChars(found, utf);
+    }
+    if (found) env_->DeleteLocalRef(found);
+    return utf != nullptr;
 }
 
 void JavaVm::Destroy() {

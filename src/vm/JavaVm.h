@@ -65,6 +65,9 @@ public:
     // has ended. Nothing when no VM was created.
     void Destroy();
 
+    // A system property of the created VM; false when it has none.
+    bool Property(const char* name, std::string& value) const;
+
     // The VM, for the threads that serve hand-overs; null until created.
     JavaVM* Vm() const { return vm_; }
     // The runtime's name for the native encoding (a global reference), or

@@ -10,14 +10,23 @@ pytest.register_assert_rewrite("e2e.harness")
 from e2e.harness import Display, Programs, Wine, display_unavailable, is_host_only, wine_unavailable  # noqa: E402
 
 
+# The startup cache's end-to-end tests move onto the harness next.
+collect_ignore = ["cache"]
+
+
 @pytest.fixture(scope="session", autouse=True)
-def host_environment_cleared():
+def host_environment_cleared(tmp_path_factory):
     """The host's variables that the launcher, the runtime or the stand-in
     read (harness/environment.py) are taken out of this process's own
-    environment for the session: no start sees them, whoever makes it."""
+    environment for the session: no start sees them, whoever makes it. The
+    user's settings and caches on Linux go to folders of the session, so that
+    no start reads the host user's nor leaves its own behind."""
+    user = tmp_path_factory.mktemp("user")
     with pytest.MonkeyPatch.context() as patch:
         for name in [n for n in os.environ if is_host_only(n)]:
             patch.delenv(name)
+        patch.setenv("XDG_CONFIG_HOME", str(user / "config"))
+        patch.setenv("XDG_CACHE_HOME", str(user / "cache"))
         yield
 
 

@@ -14,6 +14,16 @@ std::string WithoutTrailingBackslash(std::string key) {
     return key;
 }
 
+std::string WithoutTrailingSeparator(std::string path) {
+    while (path.size() > 1 && (path.back() == '\\' || path.back() == '/')) path.pop_back();
+    return path;
+}
+
+std::string ParentOf(const std::string& path) {
+    const size_t cut = WithoutTrailingSeparator(path).find_last_of("/\\");
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
 std::string Lower(std::string s) {
     for (char& c : s)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -63,9 +73,10 @@ bool FakeOs::PathExists(const std::string& path) {
 
 bool FakeOs::ListDirectory(const std::string& folder, std::vector<std::string>& names) {
     std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\') prefix += '/';
+    if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\')
+        prefix += folder.find('\\') != std::string::npos ? '\\' : '/';
     std::set<std::string> found;
-    bool any = false;
+    bool any = folders.count(WithoutTrailingSeparator(folder)) != 0;
     auto consider = [&](const std::string& p) {
         if (p.compare(0, prefix.size(), prefix) != 0) return;
         any = true;
@@ -76,6 +87,7 @@ bool FakeOs::ListDirectory(const std::string& folder, std::vector<std::string>& 
     };
     for (const std::string& p : paths) consider(p);
     for (const auto& f : files) consider(f.first);
+    for (const std::string& f : folders) consider(f);
     if (!any) return false;
     names.assign(found.begin(), found.end());
     return true;
@@ -138,6 +150,78 @@ bool FakeOs::TextTo(Charset charset, const std::string& text, std::string& bytes
         bytes += static_cast<char>(unit);
     }
     return true;
+}
+
+bool FakeOs::StatusOf(const std::string& path, FileStatus& status) {
+    status = FileStatus();
+    auto file = files.find(path);
+    if (file != files.end()) {
+        status.size = file->second.size();
+    } else if (folders.count(WithoutTrailingSeparator(path))) {
+        status.folder = true;
+    } else if (!paths.count(path)) {
+        return false;
+    }
+    auto time = fileTimes.find(path);
+    status.modified = time == fileTimes.end() ? now : time->second;
+    return true;
+}
+
+namespace {
+
+bool Below(const std::set<std::string>& roots, const std::string& path) {
+    for (const std::string& root : roots)
+        if (path.compare(0, root.size(), root) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool FakeOs::MakeFolders(const std::string& folder) {
+    calls.push_back("MakeFolders " + folder);
+    const std::string made = WithoutTrailingSeparator(folder);
+    if (folders.count(made)) return true;
+    if (Below(readOnlyFolders, made)) return false;
+    for (std::string up = made; !up.empty(); up = ParentOf(up)) folders.insert(up);
+    return true;
+}
+
+bool FakeOs::WriteNewFile(const std::string& path, const std::string& contents) {
+    calls.push_back("WriteNewFile " + path);
+    if (!folders.count(ParentOf(path)) || Below(readOnlyFolders, path) || files.count(path) || paths.count(path))
+        return false;
+    files[path] = contents;
+    fileTimes[path] = now;
+    return true;
+}
+
+bool FakeOs::RenameFile(const std::string& from, const std::string& to) {
+    calls.push_back("RenameFile " + from + " " + to);
+    auto file = files.find(from);
+    if (file == files.end() || Below(readOnlyFolders, from) || Below(readOnlyFolders, to)) return false;
+    files[to] = file->second;
+    fileTimes[to] = fileTimes.count(from) ? fileTimes[from] : now;
+    files.erase(from);
+    fileTimes.erase(from);
+    return true;
+}
+
+bool FakeOs::RemoveFile(const std::string& path) {
+    calls.push_back("RemoveFile " + path);
+    if (Below(readOnlyFolders, path)) return false;
+    fileTimes.erase(path);
+    return files.erase(path) + paths.erase(path) != 0;
+}
+
+uint64_t FakeOs::FreeSpace(const std::string&) { return freeSpace; }
+
+uint32_t FakeOs::StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                        const std::string& variable) {
+    calls.push_back("StartBackgroundProcess " + program);
+    started.push_back(Started{program, arguments, variable, listening});
+    if (!processesStart) return 0;
+    running.insert(nextProcessId);
+    return nextProcessId++;
 }
 
 bool FakeOs::GetEnv(const std::string& name, std::string& value) {

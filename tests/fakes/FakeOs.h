@@ -62,6 +62,22 @@ public:
     enum class Instance { Unavailable, First, Later };
     Instance instance = Instance::First;
     bool handOverSucceeds = true;
+    // Folders that exist (no trailing separator); the keys of `files` are
+    // files, and so are `paths` outside this set.
+    std::set<std::string> folders;
+    // Folders where nothing can be created, renamed or removed, nor below.
+    std::set<std::string> readOnlyFolders;
+    // Modification times of files; a file without one was made `now`.
+    std::map<std::string, int64_t> fileTimes;
+    uint64_t freeSpace = 100ull << 30;
+    int64_t now = 1700000000;
+    uint32_t processId = 4242;
+    // Background processes: started with these ids, from 9000 on, unless
+    // they fail to start; `running` holds those still running (a test ends
+    // one by erasing it).
+    bool processesStart = true;
+    uint32_t nextProcessId = 9000;
+    std::set<uint32_t> running;
 
     // --- record ---
     std::vector<Shown> shown;
@@ -78,6 +94,15 @@ public:
     std::vector<std::string> instanceNames;        // names the channel was opened with
     std::vector<std::vector<std::string>> handedOver;  // a later start's arguments
     bool listening = false;                        // a first instance's channel is open
+    // Background processes started: the program, its arguments, the
+    // variable added, and whether a first instance's channel was open then.
+    struct Started {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::string variable;
+        bool listening;
+    };
+    std::vector<Started> started;
 
     // Passes arguments to the listener of an open first-instance channel, as
     // a later start would; false when no listener is there.
@@ -101,6 +126,17 @@ public:
     bool ShortPath(const std::string& path, std::string& shortPath) override;
     std::string TextFrom(Charset charset, const std::string& bytes) override;
     bool TextTo(Charset charset, const std::string& text, std::string& bytes) override;
+    bool StatusOf(const std::string& path, FileStatus& status) override;
+    bool MakeFolders(const std::string& folder) override;
+    bool WriteNewFile(const std::string& path, const std::string& contents) override;
+    bool RenameFile(const std::string& from, const std::string& to) override;
+    bool RemoveFile(const std::string& path) override;
+    uint64_t FreeSpace(const std::string& folder) override;
+    int64_t CurrentTime() override { return now; }
+    uint32_t ProcessId() override { return processId; }
+    uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
+                                    const std::string& variable) override;
+    bool ProcessRunning(uint32_t id) override { return running.count(id) != 0; }
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
     std::string ExpandEnvironment(const std::string& text) override;

@@ -1,0 +1,411 @@
+// The startup cache: the decision of each start, the cache folder's upkeep
+// and the creation of an AOT cache in the background. Written with the
+// executable's size in mind: one string built by appending rather than many
+// joined, and no formatting beyond decimal numbers.
+#include "vm/StartupCache.h"
+
+#include <cstdint>
+
+#include "discovery/Release.h"
+#include "settings/JreVersion.h"
+#include "vm/VmOptions.h"
+
+namespace launcher {
+
+#if UINTPTR_MAX > 0xFFFFFFFFu
+
+namespace {
+
+// A training's files younger than this belong to a start that may still be
+// running, or to its archiving in the background; older ones are left over
+// from a start that never finished (killed, or its machine switched off), or
+// keep a training that made nothing from being tried again at once.
+constexpr int64_t kTrainingLifetime = 60 * 60;
+// The cache of a runtime other than the one starting is removed once it is
+// this old: the application has most likely moved on to another runtime.
+constexpr int64_t kOtherRuntimeLifetime = 30 * 24 * 60 * 60;
+// A training needs room for its cache: javac's archive of linked classes
+// takes 22 MB, its dynamic archive 10 MB, and large applications ten times
+// that. A runtime that finds the disk full while it writes a dynamic archive
+// at exit ends the process with exit code 1.
+constexpr uint64_t kTrainingSpace = 1024ull * 1024 * 1024;
+
+constexpr size_t kIdLength = 8 + 1 + 16;  // <runtime>-<key>
+
+std::string Decimal(uint64_t number) {
+    char digits[20];
+    size_t start = sizeof digits;
+    do digits[--start] = static_cast<char>('0' + number % 10);
+    while (number /= 10);
+    return std::string(digits + start, digits + sizeof digits);
+}
+
+bool Digits(const std::string& text, size_t from, size_t to, uint64_t* number) {
+    if (from >= to || to - from > 19) return false;
+    uint64_t value = 0;
+    for (size_t i = from; i < to; ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<uint64_t>(c - '0');
+    }
+    if (number) *number = value;
+    return true;
+}
+
+// FNV-1a: a cache key, not a defence against anyone.
+std::string Hash(const std::string& text, size_t digits) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
+    std::string hex(digits, '0');
+    for (size_t i = digits; i-- > 0; hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
+    return hex;
+}
+
+void Note(const Trace& trace, const char* what, const std::string& detail) {
+    if (trace.On()) trace.Line(std::string("startup cache: ") + what + detail);
+}
+
+// One argument of a java argument file: quoted, with the file's escapes.
+void AppendArgument(std::string& file, const std::string& argument) {
+    file += '"';
+    for (char c : argument) {
+        if (c == '\\' || c == '"' || c == '\n' || c == '\r') file += '\\';
+        file += c == '\n' ? 'n' : c == '\r' ? 'r' : c;
+    }
+    file += "\"\n";
+}
+
+// Options that act while a VM runs (logs, agents, debuggers, recordings):
+// the creation of an AOT cache runs none of the application, and with them
+// it would write the application's log files or start its agents.
+bool ForTheApplicationOnly(const std::string& option) {
+    for (const char* prefix : {"-Xlog", "-Xloggc", "-verbose", "-javaagent", "-agent", "-Xrun", "-Xdebug",
+                               "-XX:StartFlightRecording"})
+        if (option.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
+    return false;
+}
+
+// The folder that holds every application's cache folder, ending in a
+// separator; empty when the user has none.
+std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
+    const char s = layout.separator;
+    std::string base;
+    if ((!os.GetEnv(layout.userCacheVariable, base) || base.empty()) && !layout.homeCacheFolder.empty() &&
+        os.GetEnv("HOME", base) && !base.empty())
+        base = WithTrailingSeparator(base, layout) + layout.homeCacheFolder;
+    // A relative folder would change with the current folder.
+    const bool absolute = s == '/' ? base[0] == '/' : base.size() > 2 && (base[1] == ':' || base[1] == s);
+    if (!absolute) return std::string();
+    return WithTrailingSeparator(base, layout) + "kx-launcher" + s + "startup-cache" + s;
+}
+
+// Removes a training's files; its job file stays when the training made
+// nothing, so that the next starts do not try again at once (it goes once
+// it is old).
+void RemoveTraining(Os& os, const std::string& stem, bool made) {
+    static const char* const kExtensions[] = {".jsa", ".classlist", ".aot", ".pid", ".job"};
+    for (size_t i = 0; i < (made ? 5u : 4u); ++i) os.RemoveFile(stem + kExtensions[i]);
+}
+
+// Gives a finished cache its final name, with the size it was made with,
+// which tells a complete file from one cut short later; false when there is
+// none or it cannot be renamed.
+bool Complete(Os& os, const std::string& stem, const char* extension, const Trace& trace) {
+    FileStatus status;
+    const std::string path = stem + extension;
+    if (!os.StatusOf(path, status) || status.folder || status.size == 0) return false;
+    const std::string complete = stem.substr(0, stem.rfind('-') + 1) + Decimal(status.size) + extension;
+    if (!os.RenameFile(path, complete)) return false;
+    Note(trace, "created ", complete);
+    return true;
+}
+
+}  // namespace
+
+int FeatureVersion(const std::string& version) {
+    const JreVersion parsed = Parse(version, 0);
+    if (parsed.count == 0) return 0;
+    return parsed.numbers[0] == 1 ? parsed.numbers[1] : parsed.numbers[0];
+}
+
+CacheKind CacheKindFor(const CacheRuntime& runtime, std::string& why) {
+    const int feature = FeatureVersion(runtime.version);
+    const char* reason = nullptr;
+    if (feature == 0)
+        reason = "the runtime's version is unknown";
+    // Other virtual machines (OpenJ9's release files name it) have options
+    // and caches of their own.
+    else if (!runtime.variant.empty() && runtime.variant != "Hotspot" && runtime.variant != "hotspot")
+        reason = "the runtime's VM is not HotSpot";
+    else if (feature >= 24)
+        return feature == 24 ? CacheKind::LinkedArchive : CacheKind::AotCache;
+    else if (feature < 13)
+        reason = "runtimes before 13 have no dynamic class-data archive";
+    // Without them 13 to 18 refuse to start with an archive to write, and
+    // later ones warn and go on without.
+    else if (!runtime.baseArchive)
+        reason = "the runtime has no default class-data archive to build on";
+    else
+        return feature >= 19 ? CacheKind::AutoArchive : CacheKind::DynamicArchive;
+    why = reason;
+    return CacheKind::None;
+}
+
+std::string ClassDataOption(const std::vector<std::string>& options) {
+    static const char* const kNames[] = {"Shared",          "AOT",          "ArchiveClassesAtExit",
+                                         "AutoCreateShared", "DumpLoadedClassList", "UseSharedSpaces",
+                                         "RequireSharedSpaces", "DynamicDumpSharedSpaces", "Flags=",
+                                         "VMOptionsFile="};
+    for (const std::string& option : options) {
+        if (option.compare(0, 7, "-Xshare") == 0) return option;
+        if (option.compare(0, 4, "-XX:") != 0) continue;
+        const size_t name = option.size() > 4 && (option[4] == '+' || option[4] == '-') ? 5 : 4;
+        for (const char* known : kNames)
+            if (option.compare(name, std::char_traits<char>::length(known), known) == 0) return option;
+    }
+    return std::string();
+}
+
+bool ParseCacheName(const std::string& name, CacheName& parsed) {
+    const size_t dot = name.find('.');
+    if (dot == std::string::npos || dot <= kIdLength + 1 || name[8] != '-' || name[kIdLength] != '-') return false;
+    for (size_t i = 0; i < kIdLength; ++i) {
+        const char c = name[i];
+        if (i != 8 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    }
+    parsed.training = name[kIdLength + 1] == 'p';
+    parsed.extension = name.substr(dot + 1);
+    if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
+    const std::string& e = parsed.extension;
+    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "classlist" || e == "pid"));
+}
+
+CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
+                      const std::vector<CacheFile>& listing, int64_t now, uint32_t process) {
+    CachePlan plan;
+    plan.kind = kind;
+    plan.folder = folder;
+    // From 24 on: the runtime's java archives the classes a start listed.
+    const bool listed = kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache;
+    const std::string id = runtime + "-" + key;
+    const CacheFile* chosen = nullptr;
+    bool training = false;
+    for (const CacheFile& file : listing) {
+        CacheName name;
+        if (!ParseCacheName(file.name, name)) continue;  // not ours: left alone
+        const int64_t age = now - file.modified;
+        bool keep = false;
+        if (name.training) {
+            keep = age < kTrainingLifetime && age > -kTrainingLifetime;
+            training = training || (keep && file.name.compare(0, kIdLength, id) == 0);
+        } else if (file.name.compare(0, 8, runtime) != 0) {
+            keep = age < kOtherRuntimeLifetime;
+        } else if (file.name.compare(0, kIdLength, id) != 0 || name.extension != (listed ? "aot" : "jsa")) {
+            plan.why = "stale (made for other files, options or runtime); ";
+        } else if (file.size != name.number) {
+            // Cut short or changed after it was made: a runtime may crash on
+            // an archive shorter than its header says (17 does).
+            plan.why = "cut short or changed; ";
+        } else {
+            if (chosen) plan.remove.push_back(chosen->name);
+            chosen = &file;
+            continue;
+        }
+        if (!keep) plan.remove.push_back(file.name);
+    }
+    const bool use = chosen != nullptr;
+    std::string path = folder;
+    if (use) {
+        plan.name = chosen->name;
+        path += plan.name;
+        plan.why = "used: ";
+    } else if (training) {
+        plan.why = "another start is making it; none this time";
+        return plan;
+    } else {
+        plan.name = id + "-p" + Decimal(process);
+        path += plan.name + (listed ? ".classlist" : ".jsa");
+        plan.why += "this start trains ";
+    }
+    plan.action = use ? CacheAction::Use : CacheAction::Train;
+    plan.why += path;
+    if (kind == CacheKind::AutoArchive) plan.options.push_back("-XX:+AutoCreateSharedArchive");
+    const char* option = "-XX:SharedArchiveFile=";
+    if (!use && kind == CacheKind::DynamicArchive) option = "-XX:ArchiveClassesAtExit=";
+    if (!use && listed) option = "-XX:DumpLoadedClassList=";
+    if (use && kind == CacheKind::AotCache) option = "-XX:AOTCache=";
+    plan.options.push_back(option + path);
+    return plan;
+}
+
+CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request,
+                              std::vector<std::string>& vmOptions, const Trace& trace) {
+    CachePlan none;
+    const char s = layout.separator;
+    const std::string& jvm = request.jvmPath;
+    CacheRuntime runtime;
+    std::string text, why;
+    if (os.ReadFilePrefix(JvmHomeOf(jvm, s) + s + "release", kReleaseFileLimit, text)) {
+        ReleaseValue(text, "JAVA_VERSION", runtime.version);
+        ReleaseValue(text, "JVM_VARIANT", runtime.variant);
+    }
+    FileStatus status;
+    const std::string library = jvm.substr(0, jvm.rfind(s) + 1);
+    runtime.baseArchive =
+        os.StatusOf(library + "classes.jsa", status) && os.StatusOf(library + "classes_nocoops.jsa", status);
+    const CacheKind kind = CacheKindFor(runtime, why);
+
+    // The key: the runtime, the application's files and everything the
+    // runtime checks a cache against, so that none is offered to a runtime
+    // that would find it stale. Options the VM takes from the environment
+    // count as the user's.
+    const size_t keyed = request.keyed < vmOptions.size() ? request.keyed : vmOptions.size();
+    std::vector<std::string> options(vmOptions.begin(), vmOptions.begin() + static_cast<std::ptrdiff_t>(keyed));
+    for (const char* variable : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"})
+        if (os.GetEnv(variable, text)) SplitVmParameters(text, 0, options);
+    os.StatusOf(jvm, status);
+    std::string key = jvm + '\n' + runtime.version + '\n' + Decimal(status.size) + ' ' +
+                      Decimal(static_cast<uint64_t>(status.modified)) + '\n' + request.mainClass + '\n';
+    for (const std::string& option : options) {
+        key += option;
+        key += '\n';
+    }
+    std::string own = ClassDataOption(vmOptions);
+    if (own.empty()) own = ClassDataOption(options);
+    if (!own.empty()) why = "the options set class data up themselves: " + own;
+    std::vector<std::string> names;
+    // The first option is the class path (-Djava.class.path=...).
+    const std::string classPath = vmOptions.empty() ? std::string() : vmOptions[0].substr(vmOptions[0].find('=') + 1);
+    for (size_t start = 0, end = 0; kind != CacheKind::None && why.empty() && end != std::string::npos;
+         start = end + 1) {
+        end = classPath.find(layout.pathListSeparator, start);
+        std::string entry = classPath.substr(start, end - start);
+        // An empty entry is the current folder.
+        if (entry.empty()) entry = ".";
+        key += entry;
+        if (os.StatusOf(entry, status)) {
+            if (status.folder && os.ListDirectory(entry, names) && !names.empty())
+                why = "the class path's folder " + entry + " holds files; runtimes archive classes of jars only";
+            key += ' ';
+            key += Decimal(status.size);
+            key += ' ';
+            key += Decimal(static_cast<uint64_t>(status.modified));
+        }
+        key += '\n';
+    }
+    const std::string root = CacheRoot(os, layout);
+    if (why.empty() && root.empty()) why = "the user has no cache folder";
+    if (!why.empty()) {
+        Note(trace, "none, ", why);
+        return none;
+    }
+
+    std::string application = request.modulePath.substr(request.modulePath.rfind(s) + 1);
+    const size_t dot = application.rfind('.');
+    if (dot != std::string::npos && dot > 0) application.erase(dot);
+    const std::string folder = root + application + '-' + Hash(request.modulePath, 16) + s;
+    names.clear();
+    os.ListDirectory(folder, names);
+    // Caches whose archiving in the background has ended take their final
+    // names here: a training start leaves the archiving to the runtime's
+    // java, which cannot rename.
+    bool adopted = false;
+    for (const std::string& name : names) {
+        CacheName parsed;
+        uint64_t process = 0;
+        const std::string stem = folder + name.substr(0, name.find('.'));
+        if (ParseCacheName(name, parsed) && parsed.extension == "pid" && os.ReadFilePrefix(folder + name, 20, text) &&
+            Digits(text, 0, text.size(), &process) && !os.ProcessRunning(static_cast<uint32_t>(process))) {
+            const bool made = Complete(os, stem, ".aot", trace);
+            if (!made) Note(trace, "its creation failed: ", stem + ".aot");
+            RemoveTraining(os, stem, made);
+            adopted = true;
+        }
+    }
+    if (adopted) {
+        names.clear();
+        os.ListDirectory(folder, names);
+    }
+    std::vector<CacheFile> listing;
+    for (const std::string& name : names)
+        if (os.StatusOf(folder + name, status)) listing.push_back(CacheFile{name, status.size, status.modified});
+    CachePlan plan = DecideCache(kind, folder, Hash(jvm, 8), Hash(key, 16), listing, os.CurrentTime(), os.ProcessId());
+    for (const std::string& name : plan.remove)
+        Note(trace, os.RemoveFile(folder + name) ? "removed " : "could not remove ", folder + name);
+    if (plan.action == CacheAction::Train) {
+        // The job file claims the training's names and shows that the folder
+        // takes files; from 24 on it holds the options of the archiving,
+        // those of this start, which the cache has to match.
+        const std::string stem = folder + plan.name;
+        std::string job;
+        if (kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache) {
+            AppendArgument(job, "-Xshare:dump");
+            AppendArgument(job, "-XX:SharedClassListFile=" + stem + ".classlist");
+            AppendArgument(job, "-XX:SharedArchiveFile=" + stem + ".aot");
+            AppendArgument(job, "-XX:+AOTClassLinking");
+            for (const std::string& option : vmOptions)
+                if (!ForTheApplicationOnly(option)) AppendArgument(job, option);
+        }
+        if (!os.MakeFolders(folder) || os.FreeSpace(folder) < kTrainingSpace || !os.WriteNewFile(stem + ".job", job)) {
+            Note(trace, "none, no room for it in ", folder);
+            return none;
+        }
+    }
+    Note(trace, "", plan.why);
+    vmOptions.insert(vmOptions.end(), plan.options.begin(), plan.options.end());
+    return plan;
+}
+
+void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trace& trace) {
+    std::string vmInfo;
+    if (plan.action != CacheAction::Use || !vm.Property("java.vm.info", vmInfo) ||
+        vmInfo.find("sharing") != std::string::npos)
+        return;
+    os.RemoveFile(plan.folder + plan.name);
+    Note(trace, "refused by the runtime, removed ", plan.folder + plan.name);
+}
+
+void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
+                        const Trace& trace) {
+    if (plan.action != CacheAction::Train) return;
+    plan.action = CacheAction::None;
+    const std::string stem = plan.folder + plan.name;
+    if (plan.kind == CacheKind::LinkedArchive || plan.kind == CacheKind::AotCache) {
+        // Archiving the classes takes about as long as the start did: in the
+        // background, after this process has let go of the single-instance
+        // objects, it delays neither this exit nor the next start. java
+        // reads JDK_JAVA_OPTIONS, which the VM of this start did not.
+        FileStatus list;
+        const std::string java = JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram;
+        const uint32_t process = os.StatusOf(stem + ".classlist", list) && list.size > 0
+                                     ? os.StartBackgroundProcess(java, {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
+                                     : 0;
+        if (process != 0) {
+            // Without it the creation's files go once they are old.
+            os.WriteNewFile(stem + ".pid", Decimal(process));
+            Note(trace, "classes listed; archiving them in the background: ", stem + ".aot");
+            return;
+        }
+    } else if (Complete(os, stem, ".jsa", trace)) {
+        RemoveTraining(os, stem, true);
+        return;
+    }
+    Note(trace, "no cache was made from ", stem);
+    RemoveTraining(os, stem, false);
+}
+
+#else
+
+CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, std::vector<std::string>&,
+                              const Trace& trace) {
+    trace.Line("startup cache: none, a 32-bit runtime");
+    return CachePlan();
+}
+
+void CheckCacheTaken(Os&, const CachePlan&, const JavaVm&, const Trace&) {}
+
+void FinishStartupCache(Os&, const RuntimeLayout&, CachePlan&, const std::string&, const Trace&) {}
+
+#endif
+
+}  // namespace launcher

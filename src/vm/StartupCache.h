@@ -1,0 +1,142 @@
+// The startup cache: an archive of the application's loaded and linked
+// classes that current runtimes start from, made by one start and used by
+// the next ones; one per user, application and runtime.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "support/Os.h"
+#include "support/RuntimeLayout.h"
+#include "support/Trace.h"
+#include "vm/JavaVm.h"
+
+namespace launcher {
+
+// How a runtime makes and uses the cache.
+enum class CacheKind {
+    None,
+    // 13 to 18: a dynamic archive written when one start ends
+    // (-XX:ArchiveClassesAtExit), used by the next (-XX:SharedArchiveFile).
+    DynamicArchive,
+    // 19 to 23: the same with the runtime checking and remaking it
+    // (-XX:+AutoCreateSharedArchive -XX:SharedArchiveFile).
+    AutoArchive,
+    // 24 and later: one start lists the classes it loads
+    // (-XX:DumpLoadedClassList), with the runtime's own archive in use, so
+    // that it starts as fast as without; once it has ended, the runtime's
+    // java archives them, loaded and linked ahead of time, in the background
+    // (-Xshare:dump -XX:+AOTClassLinking); the next starts use the cache:
+    // 24 through -XX:SharedArchiveFile, 25 and later through -XX:AOTCache.
+    // (A recording start, -XX:AOTMode=record, runs without the runtime's
+    // archive: javac's took 2.7 times as long as without a cache.)
+    LinkedArchive,
+    AotCache,
+};
+
+// The chosen runtime, as far as it is known before its VM is created.
+struct CacheRuntime {
+    std::string version;  // JAVA_VERSION of its release file; empty when unknown
+    std::string variant;  // JVM_VARIANT; most OpenJDK builds do not name one
+    // The default class-data archives the dynamic archives build on lie
+    // beside the JVM library (classes.jsa, and classes_nocoops.jsa for large
+    // heaps).
+    bool baseArchive = false;
+};
+
+// The feature version: 17 for "17.0.2", 8 for "1.8.0_381", 0 for none.
+int FeatureVersion(const std::string& version);
+// The kind the runtime takes, or None with the reason in `why`.
+CacheKind CacheKindFor(const CacheRuntime& runtime, std::string& why);
+
+// The first of `options` that sets up class data or an AOT cache itself
+// (-Xshare:, -XX:SharedArchiveFile, -XX:AOTCache...), or one whose effect
+// cannot be seen (-XX:Flags=, -XX:VMOptionsFile=); empty when none does.
+std::string ClassDataOption(const std::vector<std::string>& options);
+
+// A file name of a cache folder, taken apart:
+//   <runtime>-<key>-<size>.jsa|aot          a complete cache of that size
+//   <runtime>-<key>-p<process>.<extension>  a training's file (job, jsa,
+//                                           classlist, aot, pid)
+// `runtime` is 8 hex digits naming the runtime, `key` 16 naming everything
+// the cache depends on.
+struct CacheName {
+    bool training = false;
+    uint64_t number = 0;  // the size, or the training's process id
+    std::string extension;
+};
+bool ParseCacheName(const std::string& name, CacheName& parsed);
+
+// A file of the application's cache folder, as listed.
+struct CacheFile {
+    std::string name;
+    uint64_t size = 0;
+    int64_t modified = 0;
+};
+
+enum class CacheAction { None, Use, Train };
+
+// What a start does about the cache.
+struct CachePlan {
+    CacheAction action = CacheAction::None;
+    CacheKind kind = CacheKind::None;
+    // The application's cache folder, ending in a separator.
+    std::string folder;
+    // Use: the cache's file name. Train: the training's names without
+    // extension.
+    std::string name;
+    // Added to the VM's options.
+    std::vector<std::string> options;
+    // Names of the folder's files to remove before the VM starts.
+    std::vector<std::string> remove;
+    // Why, for the trace.
+    std::string why;
+};
+
+// Which cache of `listing` a start of the runtime `runtime` uses, which
+// files go, or that it trains one: the pure decision. `now` and `process`
+// are the time and this process's id.
+CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
+                      const std::vector<CacheFile>& listing, int64_t now, uint32_t process);
+
+// What the launch sequence knows when it builds the VM's options.
+struct CacheRequest {
+    const std::string& modulePath;
+    const std::string& jvmPath;
+    const std::string& mainClass;
+    // How many of the VM's options, from the first (the class path) on, are
+    // part of the cache's key: the class path and "Virtual Machine
+    // Parameters", not the library path that holds the search path.
+    size_t keyed;
+};
+
+// Gathers what the decision needs (the runtime's release file, the class
+// path's files, the cache folder), gives caches whose creation in the
+// background has ended their final names, decides, removes what goes and,
+// for a training, makes the folder and the training's job file (from 24 on,
+// the options of the cache's creation: this start's, without those that act
+// while an application runs, such as logs and agents). The plan's options are appended to
+// `options`, the VM's as built; with None the launch goes on without a
+// cache. 32-bit builds have none: 32-bit runtimes have no default class-data
+// archive to build a dynamic archive on (the runtimes make theirs on 64-bit
+// systems only), and no AOT cache (24 and later have no 32-bit Windows
+// build).
+CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request,
+                              std::vector<std::string>& options, const Trace& trace);
+
+// After the VM was created: when its java.vm.info names no sharing, the
+// runtime refused the cache, which is removed so that the next start trains
+// a new one.
+void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trace& trace);
+
+// After the VM has gone, for a training: the archive written at exit takes
+// its final name, or the runtime's java starts archiving the listed classes
+// in the background (its process id goes into the training's .pid file; a
+// later start gives the cache its final name once it has ended). A training
+// that made nothing leaves its job file, which keeps the next starts from
+// training again for a while.
+void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
+                        const Trace& trace);
+
+}  // namespace launcher

@@ -1,0 +1,737 @@
+// The startup cache: the kind each runtime takes, the user's own class-data
+// options, the cache folder's names, the decision, the upkeep of the folder,
+// the work after exit and the background job; then the launch sequence with
+// the cache on.
+#include "vm/StartupCache.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "launcher/Launch.h"
+#include "fakes/FakeJni.h"
+#include "fakes/FakeOs.h"
+
+namespace launcher {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+constexpr int64_t kNow = 1700000000;
+constexpr int64_t kHour = 60 * 60;
+constexpr int64_t kDay = 24 * kHour;
+
+const char* const kRuntime = "0123abcd";
+const char* const kKey = "00112233445566ff";
+const char* const kFolder = "/cache/app-1/";
+
+bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(StartupCache, FeatureVersionOfReleaseVersions) {
+    struct Case {
+        const char* version;
+        int feature;
+    };
+    const Case cases[] = {
+        {"17.0.15", 17}, {"25", 25}, {"1.8.0_381", 8}, {"21-ea", 21}, {"24.0.1+9", 24}, {"", 0}, {"abc", 0}, {"1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        EXPECT_EQ(FeatureVersion(c.version), c.feature);
+    }
+}
+
+TEST(StartupCache, KindByTheRuntimesVersionVariantAndBaseArchive) {
+    struct Case {
+        const char* name;
+        CacheRuntime runtime;
+        CacheKind kind;
+    };
+    const Case cases[] = {
+        {"25 lists its classes for an AOT cache", {"25.0.3", "", true}, CacheKind::AotCache},
+        {"24 for an archive of linked classes", {"24", "", true}, CacheKind::LinkedArchive},
+        {"an AOT cache needs no base archive", {"26", "Hotspot", false}, CacheKind::AotCache},
+        {"23 lets the runtime create the archive", {"23.0.1", "", true}, CacheKind::AutoArchive},
+        {"19 as well", {"19", "", true}, CacheKind::AutoArchive},
+        {"18 writes a dynamic archive at exit", {"18.0.2", "", true}, CacheKind::DynamicArchive},
+        {"13 as well", {"13", "", true}, CacheKind::DynamicArchive},
+        {"17 without a base archive would refuse to start", {"17.0.2", "", false}, CacheKind::None},
+        {"21 without a base archive would only warn, but gains nothing", {"21", "", false}, CacheKind::None},
+        {"12 has no dynamic archive", {"12.0.2", "", true}, CacheKind::None},
+        {"1.8", {"1.8.0_381", "", true}, CacheKind::None},
+        {"unknown version", {"", "", true}, CacheKind::None},
+        {"OpenJ9", {"21.0.2", "Openj9", true}, CacheKind::None},
+        {"HotSpot named in lower case", {"21.0.2", "hotspot", true}, CacheKind::AutoArchive},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string why;
+        EXPECT_EQ(CacheKindFor(c.runtime, why), c.kind);
+        // A runtime without a cache always says why.
+        EXPECT_EQ(why.empty(), c.kind != CacheKind::None) << why;
+    }
+}
+
+TEST(StartupCache, TheUsersOwnClassDataOptions) {
+    struct Case {
+        Strings options;
+        std::string found;
+    };
+    const Case cases[] = {
+        {{"-Xmx64m", "-Xshare:off"}, "-Xshare:off"},
+        {{"-Xshare:auto"}, "-Xshare:auto"},
+        {{"-XX:SharedArchiveFile=/x.jsa"}, "-XX:SharedArchiveFile=/x.jsa"},
+        {{"-XX:ArchiveClassesAtExit=a.jsa"}, "-XX:ArchiveClassesAtExit=a.jsa"},
+        {{"-XX:+AutoCreateSharedArchive"}, "-XX:+AutoCreateSharedArchive"},
+        {{"-XX:AOTCache=app.aot"}, "-XX:AOTCache=app.aot"},
+        {{"-XX:AOTMode=off"}, "-XX:AOTMode=off"},
+        {{"-XX:+AOTClassLinking"}, "-XX:+AOTClassLinking"},
+        {{"-XX:-UseSharedSpaces"}, "-XX:-UseSharedSpaces"},
+        {{"-XX:DumpLoadedClassList=x"}, "-XX:DumpLoadedClassList=x"},
+        {{"-XX:Flags=.hotspotrc"}, "-XX:Flags=.hotspotrc"},
+        {{"-XX:VMOptionsFile=opts"}, "-XX:VMOptionsFile=opts"},
+        {{"-Djava.class.path=a.jar", "-Xmx25P", "-XX:+UseG1GC", "-Dx=-Xshare:off"}, ""},
+        {{"-XX:MaxRAMPercentage=50", "-Xss1m"}, ""},
+        {{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.found.empty() ? "none" : c.found);
+        EXPECT_EQ(ClassDataOption(c.options), c.found);
+    }
+}
+
+TEST(StartupCache, NamesOfTheCacheFolder) {
+    struct Case {
+        std::string name;
+        bool ours;
+        bool training;
+        uint64_t number;
+        const char* extension;
+    };
+    const std::string id = std::string(kRuntime) + "-" + kKey;
+    const Case cases[] = {
+        {id + "-10342400.aot", true, false, 10342400, "aot"},
+        {id + "-143360.jsa", true, false, 143360, "jsa"},
+        {id + "-p4242.job", true, true, 4242, "job"},
+        {id + "-p77.classlist", true, true, 77, "classlist"},
+        {id + "-p77.aot", true, true, 77, "aot"},
+        {id + "-p77.jsa", true, true, 77, "jsa"},
+        {id + "-p77.pid", true, true, 77, "pid"},
+        {id + "-77.pid", false, false, 0, ""},
+        {id + "-123.job", false, false, 0, ""},
+        {id + "-123.classlist", false, false, 0, ""},
+        {id + "-123.txt", false, false, 0, ""},
+        {id + "-.aot", false, false, 0, ""},
+        {id + "-p.aot", false, false, 0, ""},
+        {id + "-12a.aot", false, false, 0, ""},
+        {id + "-12345678901234567890.aot", false, false, 0, ""},
+        {id + "-123", false, false, 0, ""},
+        {"0123ABCD-00112233445566ff-1.aot", false, false, 0, ""},
+        {"0123abcd_00112233445566ff-1.aot", false, false, 0, ""},
+        {"0123abcd-00112233445566f-1.aot", false, false, 0, ""},
+        {"notes.txt", false, false, 0, ""},
+        {"", false, false, 0, ""},
+        {".aot", false, false, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheName parsed;
+        ASSERT_EQ(ParseCacheName(c.name, parsed), c.ours);
+        if (!c.ours) continue;
+        EXPECT_EQ(parsed.training, c.training);
+        EXPECT_EQ(parsed.number, c.number);
+        EXPECT_EQ(parsed.extension, c.extension);
+    }
+}
+
+TEST(StartupCache, DecisionFromTheFolder) {
+    const std::string id = std::string(kRuntime) + "-" + kKey;
+    const std::string other = std::string("99999999-") + kKey;
+    const std::string oldKey = std::string(kRuntime) + "-ffffffffffffffff";
+    const std::string folder = kFolder;
+    struct Case {
+        const char* name;
+        CacheKind kind;
+        std::vector<CacheFile> listing;
+        CacheAction action;
+        Strings options;
+        Strings removed;
+    };
+    const Case cases[] = {
+        {"empty folder: a training lists its classes", CacheKind::AotCache, {}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
+        {"empty folder: a dynamic archive at exit", CacheKind::DynamicArchive, {}, CacheAction::Train,
+         {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {}},
+        {"empty folder: the runtime creates it", CacheKind::AutoArchive, {}, CacheAction::Train,
+         {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=" + folder + id + "-p4242.jsa"}, {}},
+        {"a complete AOT cache is used", CacheKind::AotCache, {{id + "-500.aot", 500, kNow - kDay}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"24 uses it as a shared archive", CacheKind::LinkedArchive, {{id + "-500.aot", 500, kNow}}, CacheAction::Use,
+         {"-XX:SharedArchiveFile=" + folder + id + "-500.aot"}, {}},
+        {"24 lists its classes too", CacheKind::LinkedArchive, {}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
+        {"a complete dynamic archive is used", CacheKind::DynamicArchive, {{id + "-500.jsa", 500, kNow}},
+         CacheAction::Use, {"-XX:SharedArchiveFile=" + folder + id + "-500.jsa"}, {}},
+        {"the runtime checks and keeps it", CacheKind::AutoArchive, {{id + "-500.jsa", 500, kNow}}, CacheAction::Use,
+         {"-XX:+AutoCreateSharedArchive", "-XX:SharedArchiveFile=" + folder + id + "-500.jsa"}, {}},
+        {"cut short: removed, trained anew", CacheKind::DynamicArchive, {{id + "-500.jsa", 499, kNow}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-500.jsa"}},
+        {"grown: removed as well", CacheKind::AotCache, {{id + "-500.aot", 501, kNow}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {id + "-500.aot"}},
+        {"another key of this runtime is stale", CacheKind::AotCache,
+         {{oldKey + "-500.aot", 500, kNow}, {oldKey + "-p12.job", 0, kNow}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {oldKey + "-500.aot"}},
+        {"the other kind's file of the same key is stale", CacheKind::AotCache, {{id + "-500.jsa", 500, kNow}},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
+         {id + "-500.jsa"}},
+        {"another runtime's recent cache stays", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 29 * kDay}},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
+        {"another runtime's old cache goes", CacheKind::AotCache, {{other + "-500.aot", 500, kNow - 31 * kDay}},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
+         {other + "-500.aot"}},
+        {"a training under way: none this time", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow - 60}, {id + "-p12.classlist", 10, kNow - 50}}, CacheAction::None, {}, {}},
+        {"a training's left-overs go", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow - 2 * kHour}, {id + "-p12.classlist", 10, kNow - 2 * kHour}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"},
+         {id + "-p12.job", id + "-p12.classlist"}},
+        {"a training dated in the future goes too", CacheKind::DynamicArchive, {{id + "-p12.job", 0, kNow + 2 * kHour}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {id + "-p12.job"}},
+        {"another key's training stays", CacheKind::DynamicArchive, {{oldKey + "-p12.job", 0, kNow}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"}, {}},
+        {"a training under way does not stop using a complete cache", CacheKind::AotCache,
+         {{id + "-p12.job", 10, kNow}, {id + "-500.aot", 500, kNow}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"two complete caches of one key: one goes", CacheKind::AotCache,
+         {{id + "-500.aot", 500, kNow}, {id + "-600.aot", 600, kNow}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-600.aot"}, {id + "-500.aot"}},
+        {"files that are not ours are left alone", CacheKind::AotCache,
+         {{"notes.txt", 5, 0}, {"app.aot", 5, 0}, {id + "-1.tmp", 1, 0}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CachePlan plan = DecideCache(c.kind, folder, kRuntime, kKey, c.listing, kNow, 4242);
+        EXPECT_EQ(plan.action, c.action);
+        EXPECT_EQ(plan.options, c.options);
+        EXPECT_EQ(plan.remove, c.removed);
+        EXPECT_FALSE(plan.why.empty());
+    }
+}
+
+// A Linux machine with a runtime, an application and a user's cache folder.
+struct CacheMachine {
+    FakeOs os;
+    std::string module = "/opt/app/tool";
+    std::string jvm = "/jdk/lib/server/libjvm.so";
+    std::string mainClass = "app/Main";
+    Strings options{"-Djava.class.path=/opt/app/app.jar:/opt/app/lib.jar", "-Xmx64m"};
+    // The options that are part of the key; 0: all of them.
+    size_t keyed = 0;
+    const RuntimeLayout* layout = &PosixLayout();
+    Trace trace;
+
+    explicit CacheMachine(const std::string& version = "25.0.3") {
+        os.modulePath = module;
+        Release(version);
+        os.paths.insert(jvm);
+        os.paths.insert("/jdk/lib/server/classes.jsa");
+        os.paths.insert("/jdk/lib/server/classes_nocoops.jsa");
+        os.files["/opt/app/app.jar"] = "the application";
+        os.files["/opt/app/lib.jar"] = "a library";
+        os.fileTimes["/opt/app/app.jar"] = kNow - kDay;
+        os.environment["HOME"] = "/home/user";
+        os.environment[kTraceVariable] = "/trace";
+        os.now = kNow;
+        trace.Start(os);
+    }
+    void Release(const std::string& version) { os.files["/jdk/release"] = "JAVA_VERSION=\"" + version + "\"\n"; }
+    // Prepares a start; the VM's options as they then are.
+    CachePlan Prepare(Strings* vmOptions = nullptr) {
+        Strings built = options;
+        const CacheRequest request{module, jvm, mainClass, keyed ? keyed : built.size()};
+        CachePlan plan = PrepareStartupCache(os, *layout, request, built, trace);
+        if (vmOptions) *vmOptions = built;
+        return plan;
+    }
+    std::string Traced() { return os.files["/trace"]; }
+    // The files of the application's cache folder.
+    Strings Folder(const std::string& folder) {
+        Strings names;
+        os.ListDirectory(folder, names);
+        return names;
+    }
+};
+
+TEST(StartupCache, TrainingThenUse) {
+    CacheMachine m;
+    // Acted on by the application's start, not by the cache's creation.
+    const Strings running{"-Xlog:class+load:file=/tmp/classes.log", "-javaagent:/opt/agent.jar",
+                          "-agentlib:jdwp=transport=dt_socket", "-verbose:gc", "-XX:StartFlightRecording=x.jfr"};
+    m.options.insert(m.options.end(), running.begin(), running.end());
+    Strings vmOptions;
+    const CachePlan training = m.Prepare(&vmOptions);
+
+    ASSERT_EQ(training.action, CacheAction::Train);
+    EXPECT_EQ(training.kind, CacheKind::AotCache);
+    // Per user, per application (the executable's path), per runtime.
+    ASSERT_TRUE(Contains(training.folder, "/home/user/.cache/kx-launcher/startup-cache/tool-")) << training.folder;
+    const std::string stem = training.folder + training.name;
+    // The options the VM starts with: its own, then the cache's.
+    Strings expected = m.options;
+    expected.push_back("-XX:DumpLoadedClassList=" + stem + ".classlist");
+    EXPECT_EQ(vmOptions, expected);
+    // The job file holds the creation's options, quoted for java's argument
+    // files: the same options as this start's.
+    EXPECT_EQ(m.os.files[stem + ".job"],
+              "\"-Xshare:dump\"\n\"-XX:SharedClassListFile=" + stem + ".classlist\"\n\"-XX:SharedArchiveFile=" + stem +
+                  ".aot\"\n\"-XX:+AOTClassLinking\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".classlist"));
+
+    // The runtime lists the classes; after its exit java archives them in
+    // the background, with the job file's options.
+    m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
+    CachePlan finishing = training;
+    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    ASSERT_EQ(m.os.started.size(), 1u);
+    const FakeOs::Started& java = m.os.started[0];
+    EXPECT_EQ(java.program, "/jdk/bin/java");
+    EXPECT_EQ(java.arguments, Strings{"@" + stem + ".job"});
+    // java reads JDK_JAVA_OPTIONS; the training start's VM did not.
+    EXPECT_EQ(java.variable, "JDK_JAVA_OPTIONS=");
+    EXPECT_EQ(m.os.files[stem + ".pid"], "9000");
+    // Finishing twice (the exit hook, then a teardown) does the work once.
+    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    EXPECT_EQ(m.os.started.size(), 1u);
+
+    // While java runs, a start goes without.
+    m.os.files[stem + ".aot"] = std::string(1234, 'c');
+    EXPECT_EQ(m.Prepare(&vmOptions).action, CacheAction::None);
+    EXPECT_EQ(vmOptions, m.options);
+
+    // Once it has ended, the next start gives the cache its final name and
+    // uses it; nothing of the training is left.
+    m.os.running.clear();
+    const CachePlan use = m.Prepare(&vmOptions);
+    const std::string complete = stem.substr(0, stem.rfind('-')) + "-1234.aot";
+    EXPECT_EQ(use.action, CacheAction::Use);
+    EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_EQ(m.Folder(training.folder), Strings{complete.substr(training.folder.size())});
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: created " + complete));
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
+}
+
+TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
+    struct Case {
+        const char* name;
+        const char* version;
+        bool written;
+        Strings folder;
+    };
+    const Case cases[] = {
+        {"17: written at exit", "17.0.15", true, {"-500.jsa"}},
+        {"21: created by the runtime at exit", "21.0.4", true, {"-500.jsa"}},
+        // Its job file keeps the next starts from training again at once.
+        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {"-p4242.job"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m(c.version);
+        CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        const std::string stem = plan.folder + plan.name;
+        if (c.written) m.os.files[stem + ".jsa"] = std::string(500, 'a');
+        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
+        Strings expected;
+        for (const std::string& suffix : c.folder)
+            expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
+        EXPECT_EQ(m.Folder(plan.folder), expected);
+        EXPECT_TRUE(m.os.started.empty());
+        EXPECT_TRUE(Contains(m.Traced(), c.written ? "startup cache: created " : "startup cache: no cache was made"));
+    }
+}
+
+TEST(StartupCache, ACreationThatCannotBeginOrFailsIsNotTriedAgainAtOnce) {
+    struct Case {
+        const char* name;
+        bool listed;
+        bool javaStarts;
+    };
+    const Case cases[] = {
+        {"no classes listed: no java", false, true},
+        {"java does not start", true, false},
+        {"java ended without a cache", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        const std::string stem = plan.folder + plan.name;
+        if (c.listed) m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
+        m.os.processesStart = c.javaStarts;
+        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
+        EXPECT_EQ(m.os.started.size(), c.listed ? 1u : 0u);
+        m.os.running.clear();
+        // The next start finds nothing but the job file, and goes without.
+        EXPECT_EQ(m.Prepare().action, CacheAction::None);
+        EXPECT_EQ(m.Folder(plan.folder), Strings{plan.name + ".job"});
+        // An hour later the job file is a left-over, and a start trains.
+        m.os.now += 2 * kHour;
+        EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+    }
+}
+
+TEST(StartupCache, ACreationIsFinishedOnceItsProcessHasEnded) {
+    struct Case {
+        const char* name;
+        std::string pid;
+        bool running;
+        CacheAction action;
+    };
+    const Case cases[] = {
+        {"ended", "9000", false, CacheAction::Use},
+        {"still running", "9000", true, CacheAction::None},
+        {"a process id that is no number: left until it is old", "x9", false, CacheAction::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        const CachePlan plan = m.Prepare();
+        const std::string stem = plan.folder + plan.name;
+        m.os.files[stem + ".aot"] = "12345";
+        m.os.files[stem + ".pid"] = c.pid;
+        if (c.running) m.os.running.insert(9000);
+        EXPECT_EQ(m.Prepare().action, c.action);
+    }
+}
+
+TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheMachine&)> arrange;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"the user's -Xshare:off", [](CacheMachine& m) { m.options.push_back("-Xshare:off"); }, "-Xshare:off"},
+        {"the user's own archive",
+         [](CacheMachine& m) { m.options.push_back("-XX:SharedArchiveFile=/my.jsa"); }, "-XX:SharedArchiveFile"},
+        {"an option from JAVA_TOOL_OPTIONS",
+         [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Dx=1 -Xshare:off"; }, "-Xshare:off"},
+        {"an option from _JAVA_OPTIONS",
+         [](CacheMachine& m) { m.os.environment["_JAVA_OPTIONS"] = "-XX:AOTCache=x.aot"; }, "AOTCache"},
+        {"a class-path folder with classes",
+         [](CacheMachine& m) {
+             m.options[0] = "-Djava.class.path=/opt/app/classes:/opt/app/app.jar";
+             m.os.folders.insert("/opt/app/classes");
+             m.os.files["/opt/app/classes/Main.class"] = "class";
+         },
+         "folder /opt/app/classes holds files"},
+        {"an empty class-path entry is the current folder, which holds files",
+         [](CacheMachine& m) {
+             m.options[0] = "-Djava.class.path=/opt/app/app.jar:";
+             m.os.folders.insert(".");
+             m.os.files["./Main.class"] = "class";
+         },
+         "folder . holds files"},
+        {"no release file", [](CacheMachine& m) { m.os.files.erase("/jdk/release"); }, "version is unknown"},
+        {"Java 11", [](CacheMachine& m) { m.Release("11.0.22"); }, "before 13"},
+        {"OpenJ9",
+         [](CacheMachine& m) { m.os.files["/jdk/release"] = "JAVA_VERSION=\"21.0.1\"\nJVM_VARIANT=\"Openj9\"\n"; },
+         "not HotSpot"},
+        {"17 without the large-heap base archive",
+         [](CacheMachine& m) {
+             m.Release("17.0.2");
+             m.os.paths.erase("/jdk/lib/server/classes_nocoops.jsa");
+         },
+         "no default class-data archive"},
+        {"no cache folder at all", [](CacheMachine& m) { m.os.environment.erase("HOME"); }, "no cache folder"},
+        {"a relative XDG_CACHE_HOME and no HOME",
+         [](CacheMachine& m) {
+             m.os.environment.erase("HOME");
+             m.os.environment["XDG_CACHE_HOME"] = "cache";
+         },
+         "no cache folder"},
+        {"a read-only cache folder", [](CacheMachine& m) { m.os.readOnlyFolders.insert("/home/user"); }, "no room"},
+        {"a full disk", [](CacheMachine& m) { m.os.freeSpace = 500u << 20; }, "no room"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        c.arrange(m);
+        Strings vmOptions;
+        const CachePlan plan = m.Prepare(&vmOptions);
+        EXPECT_EQ(plan.action, CacheAction::None);
+        EXPECT_EQ(vmOptions, m.options);
+        EXPECT_TRUE(Contains(m.Traced(), "startup cache: none, ")) << m.Traced();
+        EXPECT_TRUE(Contains(m.Traced(), c.why)) << m.Traced();
+        // Nothing was written, nothing started.
+        for (const std::string& call : m.os.calls) EXPECT_NE(call.compare(0, 12, "WriteNewFile"), 0) << call;
+        EXPECT_TRUE(m.os.started.empty());
+    }
+}
+
+TEST(StartupCache, EmptyClassPathFoldersAndMissingEntriesAreCached) {
+    CacheMachine m;
+    m.options[0] = "-Djava.class.path=/opt/app/app.jar:/opt/app/empty:/opt/app/missing.jar";
+    m.os.folders.insert("/opt/app/empty");
+    EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+}
+
+TEST(StartupCache, ReadOnlyFolderStillServesItsCache) {
+    CacheMachine m;
+    CachePlan plan = m.Prepare();
+    const std::string complete = plan.folder + plan.name.substr(0, plan.name.rfind('-')) + "-9.aot";
+    m.os.files.erase(plan.folder + plan.name + ".job");
+    m.os.files[complete] = "123456789";
+    m.os.files[plan.folder + "ffffffff-0000000000000000-9.aot"] = "123456789";
+    m.os.fileTimes[plan.folder + "ffffffff-0000000000000000-9.aot"] = kNow - 60 * kDay;
+    m.os.readOnlyFolders.insert(plan.folder);
+    Strings vmOptions;
+    EXPECT_EQ(m.Prepare(&vmOptions).action, CacheAction::Use);
+    EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_TRUE(Contains(m.Traced(), "could not remove " + plan.folder + "ffffffff"));
+}
+
+TEST(StartupCache, TheKeyFollowsWhatTheCacheDependsOn) {
+    struct Case {
+        const char* name;
+        std::function<void(CacheMachine&)> change;
+        bool sameKey;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](CacheMachine&) {}, true},
+        {"a jar's size", [](CacheMachine& m) { m.os.files["/opt/app/lib.jar"] += "more"; }, false},
+        {"a jar's time", [](CacheMachine& m) { m.os.fileTimes["/opt/app/app.jar"] += 1; }, false},
+        {"a jar appears", [](CacheMachine& m) { m.os.files["/opt/app/extra.jar"] = "x"; }, true},
+        {"the class path",
+         [](CacheMachine& m) { m.options[0] = "-Djava.class.path=/opt/app/app.jar"; }, false},
+        {"a VM parameter", [](CacheMachine& m) { m.options[1] = "-Xmx128m"; }, false},
+        {"JAVA_TOOL_OPTIONS", [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Xmx1g"; }, false},
+        {"the main class", [](CacheMachine& m) { m.mainClass = "app/Other"; }, false},
+        {"the runtime's version", [](CacheMachine& m) { m.Release("25.0.4"); }, false},
+        {"the JVM library's time", [](CacheMachine& m) { m.os.fileTimes[m.jvm] = 5; }, false},
+        {"the library path, not part of the key",
+         [](CacheMachine& m) {
+             m.options.push_back("-Djava.library.path=/somewhere:$PATH");
+             m.keyed = 2;
+         },
+         true},
+    };
+    CacheMachine reference;
+    const std::string name = reference.Prepare().name;
+    const std::string id = name.substr(0, name.rfind('-'));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        c.change(m);
+        const CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        EXPECT_EQ(plan.name.substr(0, plan.name.rfind('-')) == id, c.sameKey) << plan.name;
+        // The same runtime: the same first part.
+        EXPECT_EQ(plan.name.substr(0, 8), id.substr(0, 8));
+    }
+}
+
+TEST(StartupCache, AChangedJarMakesANewCacheAndRemovesTheOld) {
+    CacheMachine m;
+    const CachePlan first = m.Prepare();
+    const std::string old = first.folder + first.name.substr(0, first.name.rfind('-')) + "-4.aot";
+    m.os.files.erase(first.folder + first.name + ".job");
+    m.os.files[old] = "1234";
+    m.os.files["/opt/app/app.jar"] = "the application, updated";
+    const CachePlan second = m.Prepare();
+    EXPECT_EQ(second.action, CacheAction::Train);
+    EXPECT_EQ(m.os.files.count(old), 0u);
+    EXPECT_TRUE(Contains(m.Traced(), "removed " + old));
+    EXPECT_TRUE(Contains(m.Traced(), "stale"));
+}
+
+TEST(StartupCache, TheUsersCacheFolder) {
+    struct Case {
+        const char* name;
+        const RuntimeLayout* layout;
+        std::map<std::string, std::string> environment;
+        const char* module;
+        const char* folder;
+    };
+    const Case cases[] = {
+        {"XDG_CACHE_HOME", &PosixLayout(), {{"XDG_CACHE_HOME", "/xdg/"}, {"HOME", "/home/user"}}, "/opt/app/tool",
+         "/xdg/kx-launcher/startup-cache/tool-"},
+        {"~/.cache", &PosixLayout(), {{"HOME", "/home/user"}}, "/opt/app/tool",
+         "/home/user/.cache/kx-launcher/startup-cache/tool-"},
+        {"an empty XDG_CACHE_HOME is unset", &PosixLayout(), {{"XDG_CACHE_HOME", ""}, {"HOME", "/h"}}, "/opt/app/tool",
+         "/h/.cache/kx-launcher/startup-cache/tool-"},
+        {"the extension leaves the application's name", &PosixLayout(), {{"HOME", "/h"}}, "/opt/app/my.app.bin",
+         "/h/.cache/kx-launcher/startup-cache/my.app-"},
+        {"%LOCALAPPDATA%", &WindowsLayout(), {{"LOCALAPPDATA", "C:\\Users\\u\\AppData\\Local"}},
+         "C:\\Program Files\\App\\App.exe", "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\App-"},
+        {"a network share", &WindowsLayout(), {{"LOCALAPPDATA", "\\\\server\\u\\Local"}}, "C:\\App\\App.exe",
+         "\\\\server\\u\\Local\\kx-launcher\\startup-cache\\App-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        m.layout = c.layout;
+        m.module = c.module;
+        m.os.environment = c.environment;
+        if (c.layout == &WindowsLayout()) {
+            m.jvm = "C:\\jdk\\bin\\server\\jvm.dll";
+            m.os.files["C:\\jdk\\release"] = "JAVA_VERSION=\"25\"\n";
+            m.options = {"-Djava.class.path=C:\\App\\app.jar"};
+        }
+        const CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        EXPECT_EQ(plan.folder.compare(0, std::string(c.folder).size(), c.folder), 0) << plan.folder;
+        // The application's part: its name and 16 hex digits of its path.
+        EXPECT_EQ(plan.folder.size(), std::string(c.folder).size() + 17);
+    }
+    // Two executables of one name in two folders get two cache folders.
+    CacheMachine a, b;
+    b.module = "/other/tool";
+    EXPECT_NE(a.Prepare().folder, b.Prepare().folder);
+}
+
+// --- the launch sequence with the cache on ---
+
+const char* const kSettingsFile = "C:\\Apps\\Tool\\tool.ini";
+const char* const kJvm = "C:\\jre\\bin\\server\\jvm.dll";
+
+// A Windows machine whose runtime, Java 25, takes an AOT cache.
+struct LaunchMachine {
+    FakeOs os;
+    FakeJvmWorld world;
+
+    explicit LaunchMachine(const char* cacheSetting = "auto") {
+        os.files[kSettingsFile] =
+            std::string("[Java Runtime Environment]\nMain Class=com.example.App\nJRE Path=C:\\jre\nStartup Cache=") +
+            cacheSetting + "\n[Class Path]\nClass Path=C:\\Apps\\Tool\\app.jar\n";
+        os.AddFiles("C:\\jre\\", {"bin\\java.dll", "bin\\server\\jvm.dll"});
+        os.files["C:\\jre\\release"] = "JAVA_VERSION=\"25.0.1\"\n";
+        os.files["C:\\Apps\\Tool\\app.jar"] = "jar";
+        os.environment["LOCALAPPDATA"] = "C:\\Users\\u\\AppData\\Local";
+        os.libraries[kJvm] = FakeJniSymbols();
+        world.classes["com/example/App"] = FakeJavaClass{};
+        world.Install();
+    }
+    int Launch() { return RunLaunch(os, WindowsLayout()); }
+    // Files of the cache folder, by name.
+    Strings CacheFiles() {
+        Strings found;
+        for (const auto& file : os.files)
+            if (Contains(file.first, "\\kx-launcher\\startup-cache\\"))
+                found.push_back(file.first.substr(file.first.rfind('\\') + 1));
+        return found;
+    }
+};
+
+TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
+    for (const char* setting : {"", "off", "Auto", "on", "yes"}) {
+        SCOPED_TRACE(setting);
+        LaunchMachine m(setting);
+        ASSERT_EQ(m.Launch(), 0);
+        // Today's options exactly, and nothing of the cache looked at.
+        EXPECT_EQ(m.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+        for (const std::string& call : m.os.calls) {
+            EXPECT_FALSE(Contains(call, "startup-cache")) << call;
+            EXPECT_FALSE(Contains(call, "release")) << call;
+        }
+        EXPECT_TRUE(m.os.started.empty());
+    }
+}
+
+// The training's names, from the options a training start's VM got.
+std::string TrainingStem(const Strings& options) {
+    const std::string list = "-XX:DumpLoadedClassList=";
+    for (const std::string& option : options)
+        // The path without ".classlist".
+        if (option.compare(0, list.size(), list) == 0)
+            return option.substr(list.size(), option.size() - list.size() - 10);
+    return std::string();
+}
+
+TEST(StartupCacheLaunch, TrainingStartsTheJobOnceTheInstanceIsReleased) {
+    LaunchMachine m;
+    m.os.files[kSettingsFile] += "[Application]\nSingle Instance=yes\n";
+    // The VM lists the classes it loads.
+    m.world.onEvent = [&](const FakeJniEvent& event) {
+        if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
+    };
+    ASSERT_EQ(m.Launch(), 0);
+    const Strings options = m.world.Creation().options;
+    ASSERT_EQ(options.size(), 2u);
+    const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
+    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=" + folder)) << options[1];
+    ASSERT_EQ(m.os.started.size(), 1u);
+    EXPECT_EQ(m.os.started[0].program, "C:\\jre\\bin\\java.exe");
+    EXPECT_EQ(m.os.started[0].arguments, Strings{"@" + TrainingStem(options) + ".job"});
+    // A later start that arrives while the cache is made starts the
+    // application itself instead of handing over to a process without a VM.
+    EXPECT_FALSE(m.os.started[0].listening);
+}
+
+TEST(StartupCacheLaunch, AnApplicationThatEndsTheProcessItselfStillStartsTheJob) {
+    LaunchMachine m;
+    m.world.onEvent = [&](const FakeJniEvent& event) {
+        if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
+    };
+    // System.exit: the teardown never runs, only the VM's exit hook does.
+    m.world.mainExitCode = 0;
+    std::vector<size_t> startedAtExit;
+    static std::vector<size_t>* seen = nullptr;
+    static FakeOs* os = nullptr;
+    seen = &startedAtExit;
+    os = &m.os;
+    m.world.exitProcess = [](int) { seen->push_back(os->started.size()); };
+    ASSERT_EQ(m.Launch(), 0);
+    ASSERT_EQ(startedAtExit, std::vector<size_t>{1u});
+    EXPECT_EQ(m.os.started.size(), 1u);
+}
+
+TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
+    // Should the runtime ever refuse a cache's option, the next starts go
+    // without: only the training's job file is left, for an hour.
+    LaunchMachine m;
+    m.world.createResult = JNI_ERR;
+    EXPECT_EQ(m.Launch(), -1);
+    const Strings left = m.CacheFiles();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].substr(left[0].size() - 4), ".job");
+    EXPECT_TRUE(m.os.started.empty());
+
+    LaunchMachine next;
+    next.os.files = m.os.files;
+    EXPECT_EQ(next.Launch(), 0);
+    EXPECT_EQ(next.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+}
+
+TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {
+    struct Case {
+        const char* name;
+        const char* vmInfo;  // null: the property is absent
+        bool kept;
+    };
+    const Case cases[] = {
+        {"mapped", "mixed mode, sharing", true},
+        {"refused", "mixed mode", false},
+        {"a runtime that does not say", nullptr, true},
+    };
+    LaunchMachine training;
+    ASSERT_EQ(training.Launch(), 0);
+    const std::string stem = TrainingStem(training.world.Creation().options);
+    const std::string complete = stem.substr(0, stem.rfind('-')) + "-3.aot";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchMachine m;
+        m.os.files[complete] = "aot";
+        if (c.vmInfo) m.world.systemProperties["java.vm.info"] = c.vmInfo;
+        ASSERT_EQ(m.Launch(), 0);
+        EXPECT_EQ(m.world.Creation().options.back(), "-XX:AOTCache=" + complete);
+        EXPECT_EQ(m.os.files.count(complete), c.kept ? 1u : 0u);
+    }
+}
+
+}  // namespace
+}  // namespace launcher

@@ -10,10 +10,6 @@ pytest.register_assert_rewrite("e2e.harness")
 from e2e.harness import Display, Programs, Wine, display_unavailable, is_host_only, wine_unavailable  # noqa: E402
 
 
-# The startup cache's end-to-end tests move onto the harness next.
-collect_ignore = ["cache"]
-
-
 @pytest.fixture(scope="session", autouse=True)
 def host_environment_cleared(tmp_path_factory):
     """The host's variables that the launcher, the runtime or the stand-in

@@ -46,6 +46,9 @@ class Programs:
         self.standin = self.build / "tests" / "standin"
         self.badinput = self.build / "tests" / "badinput_tools" / "badinput.exe"
         self.profile_probe = self.build / "tests" / "tools" / "ProfileProbe.exe"
+        # A runtime's java.exe that makes an AOT cache from a job file
+        # (tests/cache_tools/FakeJava.cpp).
+        self.fake_java = self.build / "tests" / "cache_tools" / "java.exe"
 
     def missing(self, *extra):
         """Those of the launcher, the robot, the stand-in and `extra` that are not built."""

@@ -635,6 +635,21 @@ public:
     }
     jobject NewLocal(Obj* obj) { return NewRef(obj, RefKind::Local); }
 
+    // The arguments of a call through `id`, as its signature lists them;
+    // none for an ID the VM never handed out (the call itself says so).
+    std::vector<jvalue> Arguments(jmethodID id, va_list args) {
+        if (!s.methodSet.count(id)) return {};
+        va_list copy;
+        va_copy(copy, args);
+        std::vector<jvalue> values = ReadArguments(reinterpret_cast<Method*>(id)->signature, &copy);
+        va_end(copy);
+        return values;
+    }
+    std::vector<jvalue> Arguments(jmethodID id, const jvalue* args) {
+        if (!s.methodSet.count(id)) return {};
+        return CopyArguments(reinterpret_cast<Method*>(id)->signature, args);
+    }
+
     Method* MethodOf(jmethodID id, const char* what) {
         if (!s.methodSet.count(id)) Fail(std::string(what) + " given a method ID the VM never handed out");
         return reinterpret_cast<Method*>(id);
@@ -857,14 +872,7 @@ jobject NewObjectCore(Call& c, jclass clazz, jmethodID id, const std::vector<jva
 
 jobject JNICALL NewObjectV(JNIEnv* env, jclass clazz, jmethodID id, va_list args) {
     Call c(env, "NewObjectV");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) {
-        va_list copy;
-        va_copy(copy, args);
-        values = ReadArguments(reinterpret_cast<Method*>(id)->signature, &copy);
-        va_end(copy);
-    }
-    return NewObjectCore(c, clazz, id, values);
+    return NewObjectCore(c, clazz, id, c.Arguments(id, args));
 }
 
 jobject JNICALL NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
@@ -877,9 +885,7 @@ jobject JNICALL NewObject(JNIEnv* env, jclass clazz, jmethodID id, ...) {
 
 jobject JNICALL NewObjectA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue* args) {
     Call c(env, "NewObjectA");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) values = CopyArguments(reinterpret_cast<Method*>(id)->signature, args);
-    return NewObjectCore(c, clazz, id, values);
+    return NewObjectCore(c, clazz, id, c.Arguments(id, args));
 }
 
 // main or secondaryMain: what the application does with its arguments.
@@ -953,14 +959,7 @@ void CallStaticVoidCore(Call& c, jclass clazz, jmethodID id, const std::vector<j
 
 void JNICALL CallStaticVoidMethodV(JNIEnv* env, jclass clazz, jmethodID id, va_list args) {
     Call c(env, "CallStaticVoidMethodV");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) {
-        va_list copy;
-        va_copy(copy, args);
-        values = ReadArguments(reinterpret_cast<Method*>(id)->signature, &copy);
-        va_end(copy);
-    }
-    CallStaticVoidCore(c, clazz, id, values);
+    CallStaticVoidCore(c, clazz, id, c.Arguments(id, args));
 }
 
 void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass clazz, jmethodID id, ...) {
@@ -972,9 +971,7 @@ void JNICALL CallStaticVoidMethod(JNIEnv* env, jclass clazz, jmethodID id, ...) 
 
 void JNICALL CallStaticVoidMethodA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue* args) {
     Call c(env, "CallStaticVoidMethodA");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) values = CopyArguments(reinterpret_cast<Method*>(id)->signature, args);
-    CallStaticVoidCore(c, clazz, id, values);
+    CallStaticVoidCore(c, clazz, id, c.Arguments(id, args));
 }
 
 jobject CallStaticObjectCore(Call& c, jclass clazz, jmethodID id, const std::vector<jvalue>& args) {
@@ -996,14 +993,7 @@ jobject CallStaticObjectCore(Call& c, jclass clazz, jmethodID id, const std::vec
 
 jobject JNICALL CallStaticObjectMethodV(JNIEnv* env, jclass clazz, jmethodID id, va_list args) {
     Call c(env, "CallStaticObjectMethodV");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) {
-        va_list copy;
-        va_copy(copy, args);
-        values = ReadArguments(reinterpret_cast<Method*>(id)->signature, &copy);
-        va_end(copy);
-    }
-    return CallStaticObjectCore(c, clazz, id, values);
+    return CallStaticObjectCore(c, clazz, id, c.Arguments(id, args));
 }
 
 jobject JNICALL CallStaticObjectMethod(JNIEnv* env, jclass clazz, jmethodID id, ...) {
@@ -1016,9 +1006,7 @@ jobject JNICALL CallStaticObjectMethod(JNIEnv* env, jclass clazz, jmethodID id, 
 
 jobject JNICALL CallStaticObjectMethodA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue* args) {
     Call c(env, "CallStaticObjectMethodA");
-    std::vector<jvalue> values;
-    if (c.s.methodSet.count(id)) values = CopyArguments(reinterpret_cast<Method*>(id)->signature, args);
-    return CallStaticObjectCore(c, clazz, id, values);
+    return CallStaticObjectCore(c, clazz, id, c.Arguments(id, args));
 }
 
 jbyteArray JNICALL NewByteArray(JNIEnv* env, jsize length) {

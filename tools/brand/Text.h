@@ -1,4 +1,5 @@
-// UTF-8 and UTF-16 conversions for brand's arguments and messages; both refuse what is not valid Unicode.
+// UTF-8 and UTF-16 conversions for brand's arguments and messages (the launcher's own codec); both
+// refuse what is not valid Unicode.
 #pragma once
 
 #include <optional>

@@ -12,7 +12,7 @@
 
 namespace launcher {
 
-#if UINTPTR_MAX > 0xFFFFFFFFu
+#if LAUNCHER_STARTUP_CACHE
 
 namespace {
 

@@ -12,6 +12,10 @@
 #include "support/Trace.h"
 #include "vm/JavaVm.h"
 
+// Whether this build has the cache: no 32-bit runtime takes one, and so the
+// 32-bit builds leave it out, with the system calls that only it makes.
+#define LAUNCHER_STARTUP_CACHE (UINTPTR_MAX > 0xFFFFFFFFu)
+
 namespace launcher {
 
 // How a runtime makes and uses the cache.

@@ -856,7 +856,7 @@ TEST(BrandImageTest, WithoutVersionTheInputNumbersAndTextsStay) {
                .value()));
     const Bytes input = Build(layout);
     BrandRequest request;
-    request.company = u"ACME";
+    request.company = std::u16string(u"ACME");
     request.originalFilename = u"Tool.exe";
     const Result<Bytes> output = BrandImage(ByteView(input), request);
     ASSERT_TRUE(output.ok()) << output.error();

@@ -1128,9 +1128,23 @@ int Run(const std::vector<std::wstring>& options, const std::wstring& commandLin
     PROCESS_INFORMATION process;
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, redirect ? TRUE : FALSE, 0, nullptr,
-                        cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
-        Emit("{\"event\":\"error\",\"text\":\"CreateProcess failed\",\"code\":" + std::to_string(GetLastError()) + "}");
+    // Wine may fail to start a process with an internal error while many
+    // start at once (a burst of later starts); the program never ran, and
+    // the start is tried again.
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) Sleep(200);
+        std::vector<wchar_t> copy(line);  // CreateProcessW may write to it
+        if (CreateProcessW(nullptr, copy.data(), nullptr, nullptr, redirect ? TRUE : FALSE, 0, nullptr,
+                           cwd.empty() ? nullptr : cwd.c_str(), &startup, &process)) {
+            error = ERROR_SUCCESS;
+            break;
+        }
+        error = GetLastError();
+        if (error != ERROR_INTERNAL_ERROR) break;
+    }
+    if (error != ERROR_SUCCESS) {
+        Emit("{\"event\":\"error\",\"text\":\"CreateProcess failed\",\"code\":" + std::to_string(error) + "}");
         return 1;
     }
     if (out != INVALID_HANDLE_VALUE) CloseHandle(out);

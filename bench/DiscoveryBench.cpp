@@ -1,4 +1,4 @@
-// The launcher's own work before the VM, timed inside one process: Init (settings, single-instance check, discovery) and the option settings, on the real system seam.
+// The launcher's own work before the VM, timed inside one process: everything the launch prepares before the VM (settings, single-instance check, discovery, the options), on the real system seam.
 //
 //   discovery_bench ITERATIONS [RUNTIMES-FOLDER]
 //
@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,8 +55,9 @@ int main(int argc, char** argv) {
         bool ok;
         {
             launcher::Launch run(*os, layout);
-            ok = run.Init() && run.PrepareVm();
-            jvm = run.JvmPath();
+            const std::optional<launcher::PreparedLaunch> prepared = run.Prepare();
+            ok = prepared.has_value();
+            if (ok) jvm = prepared->runtime.jvmLibrary;
         }
         const auto end = std::chrono::steady_clock::now();
         if (!ok) {

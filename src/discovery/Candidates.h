@@ -1,9 +1,11 @@
 // Installed runtimes found by a search, ordered and chosen.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "discovery/Release.h"
 #include "settings/Settings.h"
 
 namespace launcher {
@@ -22,6 +24,11 @@ struct JreCandidate {
     Check check = Check::Pending;
     std::string jvmPath;
     bool hasServerVm = false;
+    uint16_t machine = 0;
+    // Its release file, when the search has read it (installed runtimes on
+    // Linux are found by theirs).
+    bool releaseRead = false;
+    ReleaseFile release;
 };
 
 // One line of the trace: version, home and what the order looks at.

@@ -27,47 +27,78 @@ JvmType CheckType(const JreCandidate& c, JvmType type) {
 
 bool CheckCandidate(void* context, JreCandidate& c) {
     CheckContext& k = *static_cast<CheckContext*>(context);
-    c.jvmPath = LocateJvmLibrary(k.os, k.layout, c.home, CheckType(c, k.jvmType), c.hasServerVm, &k.log);
+    const JvmLibraryFile library = FindJvmLibrary(k.os, k.layout, c.home, CheckType(c, k.jvmType), &k.log);
+    c.jvmPath = library.path;
+    if (!library.path.empty()) c.hasServerVm = library.serverVm;
+    c.machine = library.machine;
     return !c.jvmPath.empty();
 }
 
-// The candidate chosen among those of one search, its library for the
-// wanted type; empty when none is usable.
-std::string Choose(std::vector<JreCandidate>& candidates, const SearchCriteria& criteria, CheckContext& context) {
+// The candidate chosen among those of one search, with its library for the
+// wanted type; false when none is usable.
+bool Choose(std::vector<JreCandidate>& candidates, const SearchCriteria& criteria, CheckContext& context,
+            JavaRuntime& runtime) {
     SearchLog& log = context.log;
     const JreCandidate* chosen = ChooseCandidate(candidates, criteria.preferredVersions, criteria.jvmSource,
                                                  criteria.jvmType, CandidateCheck{&CheckCandidate, &context});
-    if (!chosen) return std::string();
+    if (!chosen) return false;
     if (log.Tracing()) {
         log.Line("  candidates in order:");
         for (const JreCandidate& c : candidates) log.Line("    " + DescribeCandidate(c));
         log.Line("  chosen: " + DescribeCandidate(*chosen));
     }
-    if (CheckType(*chosen, criteria.jvmType) == criteria.jvmType) return chosen->jvmPath;
+    JvmLibraryFile library{chosen->jvmPath, chosen->hasServerVm, chosen->machine};
     // Checked in the default order; loaded in the order the type asks for.
-    return LocateJvmLibrary(context.os, context.layout, chosen->home, criteria.jvmType, &log);
+    if (CheckType(*chosen, criteria.jvmType) != criteria.jvmType)
+        library = FindJvmLibrary(context.os, context.layout, chosen->home, criteria.jvmType, &log);
+    if (library.path.empty()) return false;
+    runtime.home = chosen->home;
+    runtime.jvmLibrary = library.path;
+    runtime.serverVm = library.serverVm;
+    runtime.machine = library.machine;
+    runtime.version = chosen->version;
+    runtime.jdk = chosen->jdk;
+    runtime.origin = RuntimeOrigin::Installed;
+    if (chosen->releaseRead)
+        runtime.release = chosen->release;
+    else
+        ReadRelease(context.os, chosen->home, runtime.release);
+    return true;
 }
 
 }  // namespace
 
-std::string FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log) {
+JavaRuntime RuntimeAt(Os& os, const RuntimeLayout& layout, const std::string& home, const JvmLibraryFile& library,
+                      RuntimeOrigin origin) {
+    JavaRuntime runtime;
+    runtime.home = home;
+    runtime.jvmLibrary = library.path;
+    runtime.serverVm = library.serverVm;
+    runtime.machine = library.machine;
+    runtime.origin = origin;
+    ReadRelease(os, home, runtime.release);
+    runtime.version = Parse(runtime.release.version, 0);
+    runtime.jdk = os.PathExists(home + layout.compilerMarker);
+    return runtime;
+}
+
+bool FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
+                          JavaRuntime& runtime) {
     CheckContext context{os, layout, criteria.jvmType, log};
     if (!layout.hasRegistry) {
         std::vector<JreCandidate> candidates = CollectInstalledRuntimes(os, layout, criteria, log);
-        return Choose(candidates, criteria, context);
+        return Choose(candidates, criteria, context, runtime);
     }
     auto search = [&](const auto& sources) {
         std::vector<JreCandidate> candidates;
         for (const RegistrySource& source : sources)
             if (Searches(criteria.jvmSource, source.jdk))
                 CollectRegistryCandidates(os, layout, criteria, source, log, candidates);
-        return Choose(candidates, criteria, context);
+        return Choose(candidates, criteria, context, runtime);
     };
     // A machine where the JavaSoft keys name a runtime behaves as it always
     // did; the keys of current runtimes are only the next place to look.
-    std::string jvmPath = search(kClassicRegistrySources);
-    if (jvmPath.empty()) jvmPath = search(kCurrentRegistrySources);
-    return jvmPath;
+    return search(kClassicRegistrySources) || search(kCurrentRegistrySources);
 }
 
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
@@ -89,11 +120,12 @@ std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
                        {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
-std::string NotFoundText(Os& os, const SearchCriteria& criteria, uint16_t foreignMachine) {
+std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {
     const std::string message = BuildNotFoundMessage(os, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
     // The text ends in "from:" and the download address follows it, so the
-    // word about the architecture comes first.
-    return foreignMachine != 0 ? ForeignArchitectureText(os, foreignMachine) + "\n\n" + message : message;
+    // word about the architecture comes first; it names the processor of
+    // the last library passed over, the one the search would have taken.
+    return foreign.empty() ? message : ForeignArchitectureText(os, foreign.back().machine) + "\n\n" + message;
 }
 
 bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string& executableFolder,
@@ -111,7 +143,7 @@ bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string
 }
 
 bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                      std::string& jvmPath) {
+                      JavaRuntime& runtime) {
     std::string value;
     if (!os.GetEnv("JAVA_HOME", value) || value.empty()) {
         log.Line("source JAVA_HOME: not set");
@@ -124,20 +156,33 @@ bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria&
         log.Line("source JAVA_HOME: " + home + ": not of the kind \"JVM Source\" asks for");
         return false;
     }
-    std::string versionText;
-    const bool known = ReadReleaseVersion(os, home, versionText);
+    ReleaseFile release;
+    const bool known = ReadRelease(os, home, release) && !release.version.empty();
+    const JreVersion version = Parse(release.version, 0);
     // Without a release file the version is unknown: such a runtime is taken
     // only when the settings set no bound.
-    const bool fits = known ? InRange(Parse(versionText, 0), criteria.minVersion, criteria.maxVersion)
+    const bool fits = known ? InRange(version, criteria.minVersion, criteria.maxVersion)
                             : IsOpenBound(criteria.minVersion) && IsOpenBound(criteria.maxVersion);
-    log.Line("source JAVA_HOME: " + home + ", version " + (known ? versionText : std::string("unknown")) +
+    log.Line("source JAVA_HOME: " + home + ", version " + (known ? release.version : std::string("unknown")) +
              (fits ? "" : ": outside the range"));
     if (!fits) return false;
-    jvmPath = LocateJvmLibrary(os, layout, home, criteria.jvmType, &log);
+    std::string runtimeHome = home;
+    JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
     // A JDK of Java 8 or older keeps its runtime in its jre folder.
-    if (jvmPath.empty() && !layout.jdkRuntimeFolder.empty())
-        jvmPath = LocateJvmLibrary(os, layout, home + layout.jdkRuntimeFolder, criteria.jvmType, &log);
-    return !jvmPath.empty();
+    if (library.path.empty() && !layout.jdkRuntimeFolder.empty()) {
+        runtimeHome = home + layout.jdkRuntimeFolder;
+        library = FindJvmLibrary(os, layout, runtimeHome, criteria.jvmType, &log);
+    }
+    if (library.path.empty()) return false;
+    runtime.home = runtimeHome;
+    runtime.jvmLibrary = library.path;
+    runtime.serverVm = library.serverVm;
+    runtime.machine = library.machine;
+    runtime.version = version;
+    runtime.release = std::move(release);
+    runtime.jdk = isJdk;
+    runtime.origin = RuntimeOrigin::JavaHome;
+    return true;
 }
 
 RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
@@ -145,31 +190,37 @@ RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCrite
     SearchLog log;
     log.trace = &trace;
     RuntimeSearch result;
-    auto accept = [&](const std::string& home) {
-        result.jvmPath = LocateJvmLibrary(os, layout, home, criteria.jvmType, &log);
-        return result.Found();
+    auto accept = [&](const std::string& home, RuntimeOrigin origin) {
+        const JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
+        if (library.path.empty()) return false;
+        result.runtime = RuntimeAt(os, layout, home, library, origin);
+        return result.found = true;
     };
 
     if (criteria.jrePath.empty()) {
         log.Line("source JRE Path: not set");
     } else {
         log.Line("source JRE Path: " + criteria.jrePath);
-        if (accept(WithTrailingSeparator(criteria.jrePath, layout))) return result;
+        if (accept(WithTrailingSeparator(criteria.jrePath, layout), RuntimeOrigin::JrePath)) return result;
     }
     std::string home;
     if (FindBesideExecutable(os, layout, executableFolder, home)) {
         log.Line("source beside the executable: " + home);
-        if (accept(home)) return result;
+        if (accept(home, RuntimeOrigin::BesideExecutable)) return result;
     } else {
         log.Line("source beside the executable: no runtime");
     }
     log.Line(layout.hasRegistry ? "source registry:" : "source installed runtimes:");
-    result.jvmPath = FindInstalledRuntime(os, layout, criteria, log);
-    if (result.Found()) return result;
+    if (FindInstalledRuntime(os, layout, criteria, log, result.runtime)) {
+        result.found = true;
+        return result;
+    }
     log.Line("  no candidate");
-    if (FindFromJavaHome(os, layout, criteria, log, result.jvmPath)) return result;
-    result.jvmPath.clear();
-    result.foreignMachine = log.foreignMachine;
+    result.found = FindFromJavaHome(os, layout, criteria, log, result.runtime);
+    if (!result.found) {
+        result.runtime = JavaRuntime();
+        result.foreign = std::move(log.foreign);
+    }
     return result;
 }
 

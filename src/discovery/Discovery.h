@@ -1,11 +1,13 @@
 // The search order: the configured folder, beside the executable, installed
-// runtimes and JAVA_HOME. A function of the criteria that returns the JVM
-// library to load, or why there is none; it shows nothing.
+// runtimes and JAVA_HOME. A function of the criteria that returns the
+// runtime chosen, as one record, or why there is none; it shows nothing.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "discovery/JavaRuntime.h"
 #include "discovery/JvmLibrary.h"
 #include "settings/Settings.h"
 #include "support/Trace.h"
@@ -13,13 +15,14 @@
 namespace launcher {
 
 struct RuntimeSearch {
-    // The JVM library to load; empty when no source has one.
-    std::string jvmPath;
-    // When none was found: the machine of a library passed over because it
-    // was built for another processor (0 when there was none).
-    uint16_t foreignMachine = 0;
+    bool found = false;
+    // The runtime chosen, when one was.
+    JavaRuntime runtime;
+    // What was passed over because it cannot be loaded by this launcher, in
+    // the order met: the not-found text names the first one's processor.
+    std::vector<ForeignLibrary> foreign;
 
-    bool Found() const { return !jvmPath.empty(); }
+    bool Found() const { return found; }
 };
 
 // Tries "JRE Path", the runtime beside the executable (in `executableFolder`,
@@ -28,10 +31,16 @@ struct RuntimeSearch {
 RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
                           const std::string& executableFolder, const Trace& trace);
 
-// The JVM library of the installed runtime chosen: from the registry on
-// Windows (the JavaSoft keys, then those of current runtimes), from the
-// runtimes folder elsewhere; empty when none qualifies.
-std::string FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log);
+// The record of the runtime in `home` (which ends in a separator) whose
+// library the search found: its release file is read here, once.
+JavaRuntime RuntimeAt(Os& os, const RuntimeLayout& layout, const std::string& home, const JvmLibraryFile& library,
+                      RuntimeOrigin origin);
+
+// The installed runtime chosen: from the registry on Windows (the JavaSoft
+// keys, then those of current runtimes), from the runtimes folder
+// elsewhere; false when none qualifies.
+bool FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
+                          JavaRuntime& runtime);
 
 // The private runtime beside the executable, or false.
 bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string& executableFolder,
@@ -39,7 +48,7 @@ bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string
 // The runtime that JAVA_HOME names, when its kind is searched and its
 // version (from its release file) is within the range.
 bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                      std::string& jvmPath);
+                      JavaRuntime& runtime);
 
 // The requirement phrase of the not-found message (texts 217 to 221).
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion);
@@ -48,7 +57,8 @@ std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minV
 // The sentence added to the not-found text when only runtimes for another
 // processor were found.
 std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine);
-// The whole text the user is shown when no runtime fits.
-std::string NotFoundText(Os& os, const SearchCriteria& criteria, uint16_t foreignMachine);
+// The whole text the user is shown when no runtime fits; `foreign` are the
+// libraries the search passed over for their processor.
+std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign);
 
 }  // namespace launcher

@@ -20,22 +20,26 @@ std::vector<JreCandidate> CollectInstalledRuntimes(Os& os, const RuntimeLayout& 
     for (const std::string& name : names) {
         if (name.empty() || name[0] == '.') continue;
         const std::string folder = layout.installedRuntimesFolder + name + layout.separator;
-        std::string versionText;
-        if (!ReadReleaseVersion(os, folder, versionText)) {
+        ReleaseFile release;
+        if (!ReadRelease(os, folder, release) || release.version.empty()) {
             log.Line("    " + folder + ": no release file with JAVA_VERSION");
             continue;
         }
         const bool isJdk = os.PathExists(folder + layout.compilerMarker);
         if (!Searches(criteria.jvmSource, isJdk)) continue;
         JreCandidate c;
-        c.version = Parse(versionText, 0);
+        c.version = Parse(release.version, 0);
         if (!InRange(c.version, criteria.minVersion, criteria.maxVersion)) {
-            log.Line("    " + folder + ": version " + versionText + " outside the range");
+            log.Line("    " + folder + ": version " + release.version + " outside the range");
             continue;
         }
         c.home = isJdk ? folder + layout.jdkRuntimeFolder : folder;
         c.jdk = isJdk;
         c.preferredKind = Favours(criteria.jvmSource, isJdk);
+        // A JDK's runtime folder has a release file of its own only when it
+        // is the JDK's home.
+        c.releaseRead = layout.jdkRuntimeFolder.empty() || !isJdk;
+        c.release = std::move(release);
         log.Line("    candidate " + DescribeCandidate(c));
         (isJdk ? jdks : jres).push_back(c);
     }

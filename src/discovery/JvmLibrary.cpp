@@ -12,8 +12,8 @@ constexpr size_t kHeaderBytes = 4096;
 
 }  // namespace
 
-std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                             bool& hasServerVm, SearchLog* log) {
+JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
+                              SearchLog* log) {
     struct Variant {
         const std::string* relative;
         bool server;
@@ -48,24 +48,22 @@ std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::str
                                                                                 : kMachineUnknown;
         if (machine != kMachineUnknown && machine != NativeMachine()) {
             if (log) {
-                log->foreignMachine = machine;
+                log->foreign.push_back(ForeignLibrary{path, machine});
                 log->Line("    " + path + ": built for " + MachineName(machine) + ", not for " +
                           MachineName(NativeMachine()) + ": passed over");
             }
             continue;
         }
-        hasServerVm = order[k].server;
         if (log) log->Line("    " + path + ": found");
-        return path;
+        return JvmLibraryFile{path, order[k].server, machine};
     }
     if (log) log->Line("    no JVM library for JVM type " + std::string(JvmTypeName(type)) + " in " + home);
-    return std::string();
+    return JvmLibraryFile();
 }
 
 std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
                              SearchLog* log) {
-    bool ignored = false;
-    return LocateJvmLibrary(os, layout, home, type, ignored, log);
+    return FindJvmLibrary(os, layout, home, type, log).path;
 }
 
 bool HasJavaRuntime(Os& os, const RuntimeLayout& layout, const std::string& home) {

@@ -3,7 +3,9 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "discovery/JavaRuntime.h"
 #include "settings/Settings.h"
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
@@ -11,12 +13,11 @@
 
 namespace launcher {
 
-// What a search learns on the way: the trace it writes, and whether it
-// passed over a library built for another processor.
+// The trace a search writes as it goes, and the libraries it passed over
+// because they were built for another processor (for the not-found text).
 struct SearchLog {
     const Trace* trace = nullptr;
-    // The machine of the last library passed over for its architecture.
-    uint16_t foreignMachine = 0;
+    std::vector<ForeignLibrary> foreign;
 
     bool Tracing() const { return trace && trace->On(); }
     void Line(const std::string& text) const {
@@ -24,12 +25,22 @@ struct SearchLog {
     }
 };
 
-// The full path of the JVM library of `home` (which ends in a separator) for
-// `type`, or empty. A library whose header names another processor than the
-// launcher's own never qualifies. Sets `hasServerVm` only when a library is
-// found.
-std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                             bool& hasServerVm, SearchLog* log = nullptr);
+// A JVM library found in a home.
+struct JvmLibraryFile {
+    // Empty when the home has none of the wanted type.
+    std::string path;
+    bool serverVm = false;
+    // From its header; kMachineUnknown when it is neither PE nor ELF (the
+    // loader then says what is wrong with it).
+    uint16_t machine = 0;
+};
+
+// The JVM library of `home` (which ends in a separator) for `type`. A
+// library whose header names another processor than the launcher's own
+// never qualifies: it is noted in `log` and passed over.
+JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
+                              SearchLog* log = nullptr);
+// The same, its path alone (empty when there is none).
 std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
                              SearchLog* log = nullptr);
 

@@ -29,6 +29,30 @@ bool ReleaseVersion(const std::string& contents, std::string& version) {
     return ReleaseValue(contents, "JAVA_VERSION", version);
 }
 
+ReleaseFile ParseRelease(const std::string& contents) {
+    ReleaseFile release;
+    ReleaseValue(contents, "JAVA_VERSION", release.version);
+    ReleaseValue(contents, "JVM_VARIANT", release.vmVariant);
+    std::string modules;
+    if (ReleaseValue(contents, "MODULES", modules)) {
+        size_t start = 0;
+        while (start < modules.size()) {
+            size_t end = modules.find(' ', start);
+            if (end == std::string::npos) end = modules.size();
+            if (end > start) release.modules.push_back(modules.substr(start, end - start));
+            start = end + 1;
+        }
+    }
+    return release;
+}
+
+bool ReadRelease(Os& os, const std::string& home, ReleaseFile& release) {
+    std::string contents;
+    if (!os.ReadFilePrefix(home + "release", kReleaseFileLimit, contents)) return false;
+    release = ParseRelease(contents);
+    return true;
+}
+
 bool ReadReleaseVersion(Os& os, const std::string& home, std::string& version) {
     std::string contents;
     return os.ReadFilePrefix(home + "release", kReleaseFileLimit, contents) && ReleaseVersion(contents, version);

@@ -1,4 +1,4 @@
-// The launch sequence: Init, Run and the teardown, in their fixed order.
+// The launch sequence: Prepare, Start and the teardown, in their fixed order.
 #include "launcher/Launch.h"
 
 #include "discovery/Discovery.h"
@@ -7,7 +7,6 @@
 #include "support/Text.h"
 #include "vm/JarManifest.h"
 #include "vm/RuntimeText.h"
-#include "vm/VmOptions.h"
 
 namespace launcher {
 
@@ -21,15 +20,19 @@ std::string Quoted(const std::vector<std::string>& list) {
 
 const char* Outcome(bool ok) { return ok ? "done" : "failed"; }
 
+// What the JRE Not Found dialog asks of each folder the user browses to; the
+// library it found last is the one taken when the user says OK.
 struct FinderContext {
     Os& os;
     const RuntimeLayout& layout;
     JvmType type;
+    JvmLibraryFile found;
 };
 
 std::string FindLibraryIn(void* context, const std::string& folder) {
-    const FinderContext& k = *static_cast<FinderContext*>(context);
-    return LocateJvmLibrary(k.os, k.layout, folder, k.type);
+    FinderContext& k = *static_cast<FinderContext*>(context);
+    k.found = FindJvmLibrary(k.os, k.layout, folder, k.type);
+    return k.found.path;
 }
 
 std::string Bound(const JreVersion& version, const char* open) { return IsOpenBound(version) ? open : Format(version); }
@@ -54,165 +57,205 @@ void Launch::Show(const Message& message) {
     if (message.Shown()) os_.ShowError(ErrorOwner(), MessageText(os_, message));
 }
 
-bool Launch::Init() {
+int Launch::Run() {
+    const std::optional<PreparedLaunch> prepared = Prepare();
+    const int exitCode = prepared                                      ? Start(*prepared)
+                         : instance_.role == InstanceRole::HandedOver ? 0
+                                                                      : -1;
+    trace_.Line("exit code " + std::to_string(exitCode));
+    return exitCode;
+}
+
+std::optional<PreparedLaunch> Launch::Prepare() {
     trace_.Start(os_);
-    arguments_.list = os_.CommandLineArguments();
-    arguments_.utf8 = os_.TextIsUtf8();
-    uint32_t error = 0;
-    if (!os_.ModuleFilePath(modulePath_, error)) {
-        trace_.Line("launcher: its own path is unavailable");
-        Show(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_MODULE_PATH, static_cast<int32_t>(error)));
-        return false;
-    }
-    executableFolder_ = FolderOf(layout_, modulePath_);
-    // Before any setting is expanded: paths can start from the executable's
-    // folder, whatever the current one.
-    SetApplicationHome(os_, layout_, executableFolder_);
-    const bool hasSettings = SettingsPathFor(layout_, modulePath_, settingsPath_);
-    if (trace_.On()) {
-        trace_.Line("launcher " + modulePath_);
-        trace_.Line("settings file " + settingsPath_ + (os_.PathExists(settingsPath_) ? "" : " (does not exist)"));
-        trace_.Line("current directory " + os_.CurrentDirectory());
-        trace_.Line("arguments: " + Quoted(arguments_.list));
-    }
+    PreparedLaunch prepared;
+    prepared.arguments.list = os_.CommandLineArguments();
+    prepared.arguments.utf8 = os_.TextIsUtf8();
+    const std::optional<LaunchPlace> place = Locate();
+    if (!place) return std::nullopt;
+    if (trace_.On()) trace_.Line("arguments: " + Quoted(prepared.arguments.list));
     // Without an extension to replace there is no settings file to read.
-    if (!hasSettings) return false;
-    settings_.Open(settingsPath_);
+    if (place->settingsFile.empty()) return std::nullopt;
+    SettingsFile settings(os_, place->settingsFile);
 
-    instance_ = SetupSingleInstance(os_, Settings().ReadInstanceSettings(), modulePath_, arguments_.list,
-                                    handOvers_);
-    switch (instance_.role) {
-    case InstanceRole::HandOverFailed:
-        trace_.Line("single instance: hand-over failed");
-        return false;
-    case InstanceRole::HandedOver:
-        // Nothing else is read, searched or loaded.
-        trace_.Line("single instance: arguments handed to the first instance");
-        return true;
-    case InstanceRole::First: trace_.Line("single instance: this is the first instance"); break;
-    case InstanceRole::Alone: break;
-    }
+    if (!SetUpInstance(*place, settings, prepared.arguments)) return std::nullopt;
 
-    java_ = Settings().ReadJavaSettings();
-    if (java_.mainClass.empty() && !MainClassFromJar()) {
-        trace_.Line("Java settings: no main class");
-        Message failure = Plain(IDS_NO_MAIN_CLASS);
-        if (!os_.PathExists(settingsPath_))
-            failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), settingsPath_);
-        Show(failure);
-        return false;
-    }
-    const SearchCriteria& criteria = java_.criteria;
+    const JavaSettings java = settings.ReadJavaSettings();
+    VmSettings vmSettings = settings.ReadVmSettings();
+    prepared.mainClass = java.mainClass;
+    // Without a main class or a class path whose first jar could name one,
+    // nothing is searched.
+    if (prepared.mainClass.empty() && vmSettings.classPath.empty() && MainClassMissing(*place)) return std::nullopt;
+    const SearchCriteria& criteria = java.criteria;
     if (trace_.On())
-        trace_.Line("Java settings: main class " + java_.mainClass + ", range " +
-                    Bound(criteria.minVersion, "no lower limit") + " to " +
+        trace_.Line("Java settings: main class " +
+                    (prepared.mainClass.empty() ? std::string("from the first class-path jar") : prepared.mainClass) +
+                    ", range " + Bound(criteria.minVersion, "no lower limit") + " to " +
                     Bound(criteria.maxVersion, "no upper limit") + ", JVM type " + JvmTypeName(criteria.jvmType) +
                     ", preferred versions " + Quoted(criteria.preferredVersions));
-    const bool found = FindJvm();
-    trace_.Line(found ? "JVM library " + jvmPath_ : "no JVM library");
-    return found;
-}
+    std::optional<JavaRuntime> runtime = FindJvm(criteria, *place, settings);
+    if (!runtime) return std::nullopt;
+    prepared.runtime = std::move(*runtime);
 
-// Without a "Main Class": the one the first class-path entry names in its
-// manifest, when it is a jar, as `java -jar` would take it.
-bool Launch::MainClassFromJar() {
-    Expected<VmSettings> vm = Settings().ReadVmSettings();
-    if (!vm) return false;
-    const std::vector<std::string> entries =
-        ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vm->classPath));
-    JarManifest manifest;
-    if (entries.empty() || !ReadJarManifest(os_, entries[0], manifest) || manifest.mainClass.empty()) return false;
-    java_.mainClass = ReplaceCharacter(manifest.mainClass, '.', '/');
-    jarOptions_ = ManifestOptions(manifest);
-    trace_.Line("main class from the manifest of " + entries[0]);
-    return true;
-}
-
-// The search, and when it finds nothing the JRE Not Found dialog, whose
-// folder is remembered for the next start.
-bool Launch::FindJvm() {
-    const SearchCriteria& criteria = java_.criteria;
-    const RuntimeSearch search = FindRuntime(os_, layout_, criteria, executableFolder_, trace_);
-    if (search.Found()) {
-        jvmPath_ = search.jvmPath;
-        return true;
+    // The runtime's variables first, so that the class path and the options
+    // can name them; the class path is expanded once, here.
+    SetRuntimeVariables(os_, prepared.runtime);
+    const std::vector<std::string> classPath =
+        ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+    std::vector<std::string> manifestOptions;
+    if (prepared.mainClass.empty()) {
+        std::optional<std::string> fromJar = MainClassFromJar(classPath, manifestOptions);
+        if (!fromJar) {
+            MainClassMissing(*place);
+            return std::nullopt;
+        }
+        prepared.mainClass = std::move(*fromJar);
     }
-    const std::string message = NotFoundText(os_, criteria, search.foreignMachine);
-    trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
-    FinderContext context{os_, layout_, criteria.jvmType};
-    std::string folder, jvmPath;
-    if (!os_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
-        trace_.Line("JRE Not Found dialog: cancelled");
-        return false;
-    }
-    trace_.Line("JRE Not Found dialog: " + folder + " with " + jvmPath);
-    jvmPath_ = jvmPath;
-    trace_.Line(Settings().WriteJrePath(folder) ? "JRE Path stored" : "JRE Path not stored");
-    return true;
-}
 
-// Nothing about the splash stops the launch.
-void Launch::StartSplash() {
-    const DisplaySettings display = Settings().ReadDisplaySettings();
-    if (!display.splashImage.empty())
-        splashStarted_ = os_.StartSplash(display.splashImage, display.splashShadow, splashWindow_);
-    trace_.Line(splashStarted_ ? "splash: " + display.splashImage : "splash: none");
-}
+    StartSplash(settings, prepared.arguments);
 
-bool Launch::PrepareVm() {
-    Expected<VmSettings> settings = Settings().ReadVmSettings();
-    if (!settings) {
-        trace_.Line("option settings: failed");
-        Show(settings.Error());
-        return false;
-    }
-    vmSettings_ = *settings;
     std::string userSettings;
-    if (UserSettingsPathFor(os_, layout_, modulePath_, userSettings) && os_.PathExists(userSettings)) {
-        vmSettings_.userParameters = SettingsFile(os_, userSettings).Read(kJavaSection, "Virtual Machine Parameters");
+    if (UserSettingsPathFor(os_, layout_, place->executable, userSettings) && os_.PathExists(userSettings)) {
+        vmSettings.userParameters = SettingsFile(os_, userSettings).Read(kJavaSection, "Virtual Machine Parameters");
         trace_.Line("user settings file " + userSettings);
     }
-    // The runtime's variables first, so that the options can name them; the
-    // search path grows only after the library path took it as it was.
-    SetRuntimeVariables(os_, layout_, jvmPath_);
-    vmOptions_ = BuildVmOptions(os_, layout_, vmSettings_, jvmPath_, executableFolder_, jarOptions_);
-    ExtendSearchPath(os_, layout_, vmSettings_);
-    if (vmSettings_.startupCache) {
-        // The library path names the current folder and the search path; it
-        // does not decide what the cache holds.
-        const size_t keyed = vmOptions_.size() - (vmSettings_.libraryPath.empty() ? 0 : 1);
-        cache_ = PrepareStartupCache(os_, layout_, CacheRequest{modulePath_, jvmPath_, java_.mainClass, keyed},
-                                     vmOptions_, trace_);
+    if (vmSettings.classPath.empty()) {
+        trace_.Line("option settings: failed");
+        Show(Plain(IDS_NO_CLASS_PATH));
+        return std::nullopt;
+    }
+    VmOptionSet options = BuildVmOptions(
+        os_, layout_, OptionSources{vmSettings, classPath, prepared.runtime, place->folder, manifestOptions});
+    // The search path grows only after the library path took it as it was.
+    ExtendSearchPath(os_, layout_, vmSettings);
+    if (vmSettings.startupCache) {
+        cache_ = PrepareStartupCache(
+            os_, layout_, CacheRequest{place->executable, prepared.runtime, prepared.mainClass, options}, trace_);
+        options.cache = cache_.options;
     } else {
         trace_.Line("startup cache: off");
     }
     if (trace_.On()) {
         trace_.Line("class path:");
-        for (const std::string& entry :
-             ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings_.classPath)))
+        for (const std::string& entry : options.classPath)
             trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
         trace_.Line("VM options:");
-        for (const std::string& option : vmOptions_) trace_.Line("  " + option);
+        for (const std::string& option : OptionTexts(options, layout_)) trace_.Line("  " + option);
     }
-    Expected<std::vector<std::string>> runtimeOptions = RuntimeOptions(os_, layout_, vmOptions_, trace_);
-    if (!runtimeOptions) {
-        Show(runtimeOptions.Error());
+    Expected<VmOptionSet> carried = RuntimeOptions(os_, layout_, options, trace_);
+    if (!carried) {
+        Show(carried.Error());
+        return std::nullopt;
+    }
+    prepared.options = std::move(*carried);
+    prepared.outputFile = vmSettings.outputFile;
+    prepared.errorFile = vmSettings.errorFile;
+    return prepared;
+}
+
+std::optional<LaunchPlace> Launch::Locate() {
+    LaunchPlace place;
+    uint32_t error = 0;
+    if (!os_.ModuleFilePath(place.executable, error)) {
+        trace_.Line("launcher: its own path is unavailable");
+        Show(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_MODULE_PATH, static_cast<int32_t>(error)));
+        return std::nullopt;
+    }
+    place.folder = FolderOf(layout_, place.executable);
+    // Before any setting is expanded: paths can start from the executable's
+    // folder, whatever the current one.
+    SetApplicationHome(os_, layout_, place.folder);
+    if (!SettingsPathFor(layout_, place.executable, place.settingsFile)) place.settingsFile.clear();
+    if (trace_.On()) {
+        trace_.Line("launcher " + place.executable);
+        trace_.Line("settings file " + place.settingsFile +
+                    (os_.PathExists(place.settingsFile) ? "" : " (does not exist)"));
+        trace_.Line("current directory " + os_.CurrentDirectory());
+    }
+    return place;
+}
+
+bool Launch::SetUpInstance(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments) {
+    instance_ = SetupSingleInstance(os_, settings.ReadInstanceSettings(), place.executable, arguments.list,
+                                    handOvers_);
+    switch (instance_.role) {
+    case InstanceRole::HandOverFailed: trace_.Line("single instance: hand-over failed"); return false;
+    case InstanceRole::HandedOver:
+        // Nothing else is read, searched or loaded.
+        trace_.Line("single instance: arguments handed to the first instance");
         return false;
+    case InstanceRole::First: trace_.Line("single instance: this is the first instance"); break;
+    case InstanceRole::Alone: break;
     }
-    runtimeOptions_ = *runtimeOptions;
     return true;
 }
 
-int Launch::Run() {
-    if (instance_.role == InstanceRole::HandedOver) return 0;
-    if (SplashSuppressed(arguments_.list))
-        trace_.Line("splash: none");
-    else
-        StartSplash();
-    if (!PrepareVm()) return -1;
+// "Main class was not specified", with a line naming the settings file when
+// there is none. Always true: the launch ends.
+bool Launch::MainClassMissing(const LaunchPlace& place) {
+    trace_.Line("Java settings: no main class");
+    Message failure = Plain(IDS_NO_MAIN_CLASS);
+    if (!os_.PathExists(place.settingsFile))
+        failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), place.settingsFile);
+    Show(failure);
+    return true;
+}
 
-    const Status loaded = vm_.Load(jvmPath_);
-    trace_.Line("load " + jvmPath_ + ": " + Outcome(bool(loaded)));
+// Without a "Main Class": the one the first class-path entry names in its
+// manifest, when it is a jar, as `java -jar` would take it, with the options
+// its manifest asks for.
+std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::string>& classPath,
+                                                    std::vector<std::string>& manifestOptions) {
+    JarManifest manifest;
+    if (classPath.empty() || !ReadJarManifest(os_, classPath[0], manifest) || manifest.mainClass.empty())
+        return std::nullopt;
+    manifestOptions = ManifestOptions(manifest);
+    trace_.Line("main class " + manifest.mainClass + " from the manifest of " + classPath[0]);
+    return ReplaceCharacter(manifest.mainClass, '.', '/');
+}
+
+// The search, and when it finds nothing the JRE Not Found dialog, whose
+// folder is remembered for the next start.
+std::optional<JavaRuntime> Launch::FindJvm(const SearchCriteria& criteria, const LaunchPlace& place,
+                                           SettingsFile& settings) {
+    RuntimeSearch search = FindRuntime(os_, layout_, criteria, place.folder, trace_);
+    if (search.Found()) {
+        trace_.Line("JVM library " + search.runtime.jvmLibrary);
+        trace_.Line("runtime: " + DescribeRuntime(search.runtime));
+        return std::move(search.runtime);
+    }
+    trace_.Line("no JVM library");
+    const std::string message = NotFoundText(os_, criteria, search.foreign);
+    trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
+    FinderContext context{os_, layout_, criteria.jvmType, JvmLibraryFile()};
+    std::string folder, jvmPath;
+    if (!os_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
+        trace_.Line("JRE Not Found dialog: cancelled");
+        return std::nullopt;
+    }
+    trace_.Line("JRE Not Found dialog: " + folder + " with " + jvmPath);
+    if (context.found.path != jvmPath) context.found = FindJvmLibrary(os_, layout_, folder, criteria.jvmType);
+    JavaRuntime runtime = RuntimeAt(os_, layout_, folder, context.found, RuntimeOrigin::ChosenByUser);
+    trace_.Line(settings.WriteJrePath(folder) ? "JRE Path stored" : "JRE Path not stored");
+    return runtime;
+}
+
+// Nothing about the splash stops the launch.
+void Launch::StartSplash(const SettingsFile& settings, const Arguments& arguments) {
+    if (SplashSuppressed(arguments.list)) {
+        trace_.Line("splash: none");
+        return;
+    }
+    const DisplaySettings display = settings.ReadDisplaySettings();
+    if (!display.splashImage.empty())
+        splashStarted_ = os_.StartSplash(display.splashImage, display.splashShadow, splashWindow_);
+    trace_.Line(splashStarted_ ? "splash: " + display.splashImage : "splash: none");
+}
+
+int Launch::Start(const PreparedLaunch& prepared) {
+    const JavaRuntime& runtime = prepared.runtime;
+    const Status loaded = vm_.Load(runtime);
+    trace_.Line("load " + runtime.jvmLibrary + ": " + Outcome(bool(loaded)));
     if (!loaded) {
         Show(loaded.Error());
         return -1;
@@ -221,16 +264,16 @@ int Launch::Run() {
     events.startFailed = &Launch::VmStartFailed;
     events.exiting = &Launch::ApplicationExiting;
     events.context = this;
-    const Status created = vm_.Create(runtimeOptions_, vmSettings_.outputFile, vmSettings_.errorFile, events);
+    const Status created = vm_.Create(prepared.options, prepared.outputFile, prepared.errorFile, events);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
     if (!created) {
         Show(created.Error());
         return -1;
     }
     CheckCacheTaken(os_, cache_, vm_, trace_);
-    handOvers_.Open(vm_.Vm(), java_.mainClass, arguments_.utf8, vm_.NativeEncoding());
-    const Status ran = vm_.CallMain(java_.mainClass, arguments_);
-    trace_.Line("main of " + java_.mainClass + ": " + Outcome(bool(ran)));
+    handOvers_.Open(vm_.Vm(), prepared.mainClass, prepared.arguments.utf8, vm_.NativeEncoding());
+    const Status ran = vm_.CallMain(prepared.mainClass, prepared.arguments);
+    trace_.Line("main of " + prepared.mainClass + ": " + Outcome(bool(ran)));
     if (!ran) {
         Show(ran.Error());
         return -1;
@@ -256,13 +299,12 @@ Launch::~Launch() {
     FinishCache();
 }
 
-void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, jvmPath_, trace_); }
+void Launch::FinishCache() { FinishStartupCache(os_, cache_, trace_); }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout) {
     Launch launch(os, layout);
-    const int exitCode = launch.Init() ? launch.Run() : -1;
-    launch.TraceLine("exit code " + std::to_string(exitCode));
-    // Teardown follows; it waits for the application's last thread.
+    const int exitCode = launch.Run();
+    // The teardown follows; it waits for the application's last thread.
     return exitCode;
 }
 

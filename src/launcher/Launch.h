@@ -3,9 +3,11 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "discovery/JavaRuntime.h"
 #include "instance/SingleInstance.h"
 #include "settings/Settings.h"
 #include "support/Os.h"
@@ -13,41 +15,66 @@
 #include "support/Trace.h"
 #include "vm/JavaVm.h"
 #include "vm/StartupCache.h"
+#include "vm/VmOptions.h"
 
 namespace launcher {
 
+// Where this start is: its executable, the folder it lies in (ending in a
+// separator) and its settings file.
+struct LaunchPlace {
+    std::string executable;
+    std::string folder;
+    std::string settingsFile;
+};
+
+// What the launch settled before the VM, handed to the VM's stages.
+struct PreparedLaunch {
+    Arguments arguments;
+    JavaRuntime runtime;
+    // Slash form.
+    std::string mainClass;
+    // In the runtime's code page.
+    VmOptionSet options;
+    std::string outputFile;
+    std::string errorFile;
+};
+
 class Launch {
 public:
-    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), settings_(os), vm_(os, layout) {}
+    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), vm_(os, layout) {}
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
     // The teardown, on every path: the splash, then the VM (which waits for
     // the application's last thread), then the single-instance objects.
     ~Launch();
 
-    // The arguments, the settings file, the single-instance set-up, the Java
-    // settings and the runtime. True when Run follows; a later start that
-    // handed its arguments over is done at once.
-    bool Init();
-    // The splash, the VM's options and environment, the VM and main. The
-    // process exit code: 0 or -1.
+    // The whole launch: Prepare, then Start. The process exit code: 0 or -1.
     int Run();
 
-    // The part of Run before the VM: the option settings, the options and
-    // the environment. False when the settings are incomplete.
-    bool PrepareVm();
-    // The library Init settled on.
-    const std::string& JvmPath() const { return jvmPath_; }
-    // Adds a line to the decision trace.
-    void TraceLine(const std::string& line) const { trace_.Line(line); }
+    // Everything before the VM: the arguments, the settings file, the
+    // single-instance set-up, the Java settings, the runtime, the splash and
+    // the VM's options. Nothing when the launch ends here: a later start
+    // handed its arguments over, or a failure was shown.
+    std::optional<PreparedLaunch> Prepare();
+    // The VM and main; the exit code.
+    int Start(const PreparedLaunch& prepared);
 
 private:
+    // The stages of Prepare, in their order.
+    std::optional<LaunchPlace> Locate();
+    bool SetUpInstance(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments);
+    std::optional<JavaRuntime> FindJvm(const SearchCriteria& criteria, const LaunchPlace& place,
+                                       SettingsFile& settings);
+    std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath,
+                                                std::vector<std::string>& manifestOptions);
+    void StartSplash(const SettingsFile& settings, const Arguments& arguments);
+    std::optional<VmOptionSet> BuildOptions(const LaunchPlace& place, const VmSettings& settings,
+                                            const PreparedLaunch& prepared,
+                                            const std::vector<std::string>& manifestOptions);
+
     void Show(const Message& message);
+    bool MainClassMissing(const LaunchPlace& place);
     WindowHandle ErrorOwner() const { return splashWindow_.load(); }
-    SettingsFile& Settings() { return settings_; }
-    bool MainClassFromJar();
-    bool FindJvm();
-    void StartSplash();
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
     // The startup cache's work after the VM: from the teardown, or from the
@@ -57,20 +84,8 @@ private:
     Os& os_;
     const RuntimeLayout& layout_;
     Trace trace_;
-    Arguments arguments_;
-    std::string modulePath_;
-    std::string executableFolder_;
-    std::string settingsPath_;
-    // Read once, in Init.
-    SettingsFile settings_;
-    JavaSettings java_;
-    // The options a jar's manifest asks for, when the main class came from it.
-    std::vector<std::string> jarOptions_;
-    std::string jvmPath_;
-    VmSettings vmSettings_;
-    std::vector<std::string> vmOptions_;
-    // The same options as the runtime reads them (its code page).
-    std::vector<std::string> runtimeOptions_;
+    // Decided before the VM; finished after it, or as the application ends
+    // the process.
     CachePlan cache_;
     // Written once by the splash thread, read by the main thread as the owner
     // of error boxes.
@@ -83,8 +98,8 @@ private:
     JavaVm vm_;
 };
 
-// Creates the launch, runs Init and Run, tears down, and returns the process
-// exit code (0 or -1).
+// Creates the launch, runs it, tears down, and returns the process exit code
+// (0 or -1).
 int RunLaunch(Os& os, const RuntimeLayout& layout);
 
 }  // namespace launcher

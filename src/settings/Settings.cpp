@@ -184,15 +184,27 @@ InstanceSettings SettingsFile::ReadInstanceSettings() const {
     return settings;
 }
 
+SearchCriteria CriteriaFrom(const WrittenCriteria& written) {
+    SearchCriteria criteria;
+    criteria.minVersion = MinimumFromSetting(written.minimumVersion);
+    criteria.maxVersion = MaximumFromSetting(written.maximumVersion);
+    criteria.preferredVersions = SplitList(written.preferredVersions, ";");
+    criteria.jrePath = written.jrePath;
+    criteria.jvmType = JvmTypeFromSetting(written.jvmType);
+    criteria.jvmSource = JvmSourceFromSetting(written.jvmSource);
+    return criteria;
+}
+
 JavaSettings SettingsFile::ReadJavaSettings() const {
     JavaSettings settings;
-    SearchCriteria& criteria = settings.criteria;
-    criteria.minVersion = MinimumFromSetting(Read(kJavaSection, "Minimum Version"));
-    criteria.maxVersion = MaximumFromSetting(Read(kJavaSection, "Maximum Version"));
-    criteria.preferredVersions = SplitList(Read(kJavaSection, "Preferred versions"), ";");
-    criteria.jrePath = os_.ExpandEnvironment(Read(kJavaSection, kJrePath));
-    criteria.jvmType = JvmTypeFromSetting(Read(kJavaSection, "JVM Type"));
-    criteria.jvmSource = JvmSourceFromSetting(Read(kJavaSection, "JVM Source"));
+    WrittenCriteria written;
+    written.minimumVersion = Read(kJavaSection, "Minimum Version");
+    written.maximumVersion = Read(kJavaSection, "Maximum Version");
+    written.preferredVersions = Read(kJavaSection, "Preferred versions");
+    written.jrePath = os_.ExpandEnvironment(Read(kJavaSection, kJrePath));
+    written.jvmType = Read(kJavaSection, "JVM Type");
+    written.jvmSource = Read(kJavaSection, "JVM Source");
+    settings.criteria = CriteriaFrom(written);
     settings.mainClass = ReplaceCharacter(Read(kJavaSection, "Main Class"), '.', '/');
     return settings;
 }
@@ -204,10 +216,9 @@ DisplaySettings SettingsFile::ReadDisplaySettings() const {
     return settings;
 }
 
-Expected<VmSettings> SettingsFile::ReadVmSettings() const {
+VmSettings SettingsFile::ReadVmSettings() const {
     VmSettings settings;
     settings.classPath = Read(kClassPathSection, "Class Path");
-    if (settings.classPath.empty()) return Fail(Plain(IDS_NO_CLASS_PATH));
     settings.parameters = Read(kJavaSection, "Virtual Machine Parameters");
     settings.libraryPath = Read(kJavaSection, "Library Path");
     settings.outputFile = os_.ExpandEnvironment(Read(kApplicationSection, "Output File"));

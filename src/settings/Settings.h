@@ -74,6 +74,20 @@ struct SearchCriteria {
     JvmSource jvmSource = JvmSource::Both;
 };
 
+// The search's settings as written ("Minimum Version", "JVM Type"...), "JRE
+// Path" expanded.
+struct WrittenCriteria {
+    std::string minimumVersion;
+    std::string maximumVersion;
+    std::string preferredVersions;
+    std::string jrePath;
+    std::string jvmType;
+    std::string jvmSource;
+};
+
+// The criteria those settings give.
+SearchCriteria CriteriaFrom(const WrittenCriteria& written);
+
 struct JavaSettings {
     SearchCriteria criteria;
     // "Main Class" with every '.' replaced by '/'; empty when not set.
@@ -134,8 +148,7 @@ public:
     InstanceSettings ReadInstanceSettings() const;
     JavaSettings ReadJavaSettings() const;
     DisplaySettings ReadDisplaySettings() const;
-    // Fails with message 209 when no class path is set.
-    Expected<VmSettings> ReadVmSettings() const;
+    VmSettings ReadVmSettings() const;
 
 private:
     // The file as it is now with "JRE Path" set to `folder`, in the first

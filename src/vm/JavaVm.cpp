@@ -132,10 +132,11 @@ bool RedirectStream(JNIEnv* env, const std::string& fileName, bool utf8, const c
     return true;
 }
 
-Status JavaVm::Load(const std::string& jvmPath) {
+Status JavaVm::Load(const JavaRuntime& runtime) {
+    const std::string& jvmPath = runtime.jvmLibrary;
     // Current runtimes' jvm.dll needs the C runtime that lies in the home's
     // bin folder, which is neither beside jvm.dll nor on the search path.
-    const std::string dependencies = JvmHomeOf(jvmPath, layout_.separator) + layout_.separator + layout_.binFolder;
+    const std::string dependencies = runtime.home + layout_.binFolder;
     // The runtime finds its home by the name its library was loaded by, and
     // reads that name in the code page: a path the code page cannot hold is
     // loaded by its short form.
@@ -223,8 +224,9 @@ void JavaVm::StartFailed() {
     os_.Exit(-1);
 }
 
-Status JavaVm::Create(const std::vector<std::string>& options, const std::string& outputFile,
-                      const std::string& errorFile, VmEvents events) {
+Status JavaVm::Create(const VmOptionSet& optionSet, const std::string& outputFile, const std::string& errorFile,
+                      VmEvents events) {
+    const std::vector<std::string> options = OptionTexts(optionSet, layout_);
     // The hooks come first: an option that comes after them may already
     // make the VM print.
     std::vector<JavaVMOption> vmOptions(options.size() + 3);

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "discovery/JavaRuntime.h"
 #include "support/Os.h"
 #include "support/Result.h"
 #include "support/RuntimeLayout.h"
+#include "vm/VmOptions.h"
 
 namespace launcher {
 
@@ -48,14 +50,15 @@ public:
     // hold its path; 226 when it has none) with its home's bin folder
     // searched for the libraries it needs, and finds JNI_CreateJavaVM and
     // JNI_GetDefaultJavaVMInitArgs (222; 202 with 212).
-    Status Load(const std::string& jvmPath);
-    // Creates the VM with `options` (203 with 213, followed by what the VM
-    // printed while it started), then replaces System.out and System.err by
+    Status Load(const JavaRuntime& runtime);
+    // Creates the VM with `options`, in the runtime's code page, flattened
+    // here into the VM's option strings (203 with 213, followed by what the
+    // VM printed while it started), then replaces System.out and System.err by
     // the files named, when they are named; a redirection that fails is
     // printed by Java and changes nothing else. `events` hears of the VM
     // ending the process, during creation and after it.
-    Status Create(const std::vector<std::string>& options, const std::string& outputFile,
-                  const std::string& errorFile, VmEvents events = VmEvents());
+    Status Create(const VmOptionSet& options, const std::string& outputFile, const std::string& errorFile,
+                  VmEvents events = VmEvents());
     // Runs `mainClass`'s main (slash form) on this thread and detaches it;
     // fails with 211, 215, 216 or without a message. A pending exception is
     // printed before the message. An exception out of main is printed and

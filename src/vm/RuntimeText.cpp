@@ -88,8 +88,59 @@ bool NamesNothing(Os& os, const std::string& entry) {
     return !os.PathExists(entry.substr(0, end));
 }
 
-bool IsPathList(const std::string& option) {
-    return option.compare(0, 18, "-Djava.class.path=") == 0 || option.compare(0, 20, "-Djava.library.path=") == 0;
+// A list's entries (the class path's, the library path's) in a form the
+// code page holds; an entry of which no part exists is left out.
+Status CarryList(Os& os, const RuntimeLayout& layout, const char* option, std::vector<std::string>& entries,
+                 const Trace& trace) {
+    std::vector<std::string> carried;
+    carried.reserve(entries.size());
+    bool changed = false;
+    for (const std::string& entry : entries) {
+        std::string shortened = entry;
+        if (Fits(os, entry)) {
+            carried.push_back(entry);
+            continue;
+        }
+        changed = true;
+        if (!Shorten(os, entry, shortened)) {
+            if (!NamesNothing(os, entry)) return Fail(WithText(IDS_PATH_NOT_CARRIED, entry));
+            trace.Line(std::string("left out of ") + option + " as it names nothing: " + entry);
+            continue;
+        }
+        carried.push_back(shortened);
+    }
+    if (changed) trace.Line(std::string("given as ") + option + JoinClassPath(layout, carried));
+    for (std::string& entry : carried)
+        if (!os.TextTo(Charset::CodePage, std::string(entry), entry))
+            return Fail(WithText(IDS_PATH_NOT_CARRIED, entry));
+    entries = std::move(carried);
+    return Status();
+}
+
+// One option in a form the code page holds: each path in it (a piece
+// between list separators, or a file name after '=', ':' or ',') in short
+// form where it has to be.
+Status CarryOption(Os& os, const RuntimeLayout& layout, std::string& option, const Trace& trace) {
+    std::string bytes;
+    if (os.TextTo(Charset::CodePage, option, bytes)) {
+        option = std::move(bytes);
+        return Status();
+    }
+    std::string text;
+    size_t position = 0;
+    for (size_t end = position; end <= option.size(); position = ++end) {
+        end = option.find(layout.pathListSeparator, position);
+        if (end == std::string::npos) end = option.size();
+        const std::string piece = option.substr(position, end - position);
+        std::string shortened = piece;
+        if (!Fits(os, piece) && !Shorten(os, piece, shortened)) return Fail(WithText(IDS_PATH_NOT_CARRIED, piece));
+        if (position > 0) text += layout.pathListSeparator;
+        text += shortened;
+    }
+    if (!os.TextTo(Charset::CodePage, text, bytes)) return Fail(WithText(IDS_PATH_NOT_CARRIED, option));
+    trace.Line("given as " + text);
+    option = std::move(bytes);
+    return Status();
 }
 
 }  // namespace
@@ -100,33 +151,15 @@ Expected<std::string> CarriedPath(Os& os, const std::string& path) {
     return Fail(WithText(IDS_PATH_NOT_CARRIED, path));
 }
 
-Expected<std::vector<std::string>> RuntimeOptions(Os& os, const RuntimeLayout& layout,
-                                                  const std::vector<std::string>& options, const Trace& trace) {
-    std::vector<std::string> carried(options.size());
-    for (size_t i = 0; i < options.size(); ++i) {
-        const std::string& option = options[i];
-        if (os.TextTo(Charset::CodePage, option, carried[i])) continue;
-        const bool list = IsPathList(option);
-        std::string text = list ? option.substr(0, option.find('=') + 1) : std::string();
-        size_t position = text.size();
-        bool first = true;
-        for (size_t end = position; end <= option.size(); position = ++end) {
-            end = option.find(layout.pathListSeparator, position);
-            if (end == std::string::npos) end = option.size();
-            const std::string piece = option.substr(position, end - position);
-            std::string shortened = piece;
-            if (!Fits(os, piece) && !Shorten(os, piece, shortened)) {
-                if (!list || !NamesNothing(os, piece)) return Fail(WithText(IDS_PATH_NOT_CARRIED, piece));
-                trace.Line("left out of " + text + " as it names nothing: " + piece);
-                continue;
-            }
-            if (!first) text += layout.pathListSeparator;
-            text += shortened;
-            first = false;
-        }
-        if (!os.TextTo(Charset::CodePage, text, carried[i])) return Fail(WithText(IDS_PATH_NOT_CARRIED, option));
-        trace.Line("given as " + text);
-    }
+Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const VmOptionSet& options,
+                                     const Trace& trace) {
+    VmOptionSet carried = options;
+    Status status = CarryList(os, layout, "-Djava.class.path=", carried.classPath, trace);
+    if (status) status = CarryList(os, layout, "-Djava.library.path=", carried.libraryPath, trace);
+    for (std::vector<std::string>* list : {&carried.manifest, &carried.parameters, &carried.cache})
+        for (std::string& option : *list)
+            if (status) status = CarryOption(os, layout, option, trace);
+    if (!status) return Fail(status.Error());
     return carried;
 }
 

@@ -17,6 +17,7 @@
 #include "support/Result.h"
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
+#include "vm/VmOptions.h"
 
 namespace launcher {
 
@@ -25,13 +26,13 @@ namespace launcher {
 // the path when there is no such form.
 Expected<std::string> CarriedPath(Os& os, const std::string& path);
 
-// Each option in the code page's bytes. In an option the code page cannot
-// hold, each path (an entry of a list separated by the layout's list
-// separator, or a file name after '=', ':' or ',') is carried as CarriedPath
-// carries it; in the class path and the library path an entry of which no
-// part exists is left out (the runtime would find nothing there). Fails with
-// 226 when a path cannot be carried. Each substitution is traced.
-Expected<std::vector<std::string>> RuntimeOptions(Os& os, const RuntimeLayout& layout,
-                                                  const std::vector<std::string>& options, const Trace& trace);
+// The option set in the code page's bytes. In an option the code page
+// cannot hold, each path (a piece between the layout's list separators, or a
+// file name after '=', ':' or ',') is carried as CarriedPath carries it; of
+// the class path and the library path an entry of which no part exists is
+// left out (the runtime would find nothing there). Fails with 226 when a
+// path cannot be carried. Each substitution is traced.
+Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const VmOptionSet& options,
+                                     const Trace& trace);
 
 }  // namespace launcher

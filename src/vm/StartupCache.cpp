@@ -6,7 +6,6 @@
 
 #include <cstdint>
 
-#include "discovery/Release.h"
 #include "settings/JreVersion.h"
 #include "vm/VmOptions.h"
 
@@ -238,17 +237,16 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
     return plan;
 }
 
-CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request,
-                              std::vector<std::string>& vmOptions, const Trace& trace) {
+CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request, const Trace& trace) {
     CachePlan none;
     const char s = layout.separator;
-    const std::string& jvm = request.jvmPath;
+    const JavaRuntime& java = request.runtime;
+    const std::string& jvm = java.jvmLibrary;
+    const VmOptionSet& vmOptions = request.options;
     CacheRuntime runtime;
     std::string text, why;
-    if (os.ReadFilePrefix(JvmHomeOf(jvm, s) + s + "release", kReleaseFileLimit, text)) {
-        ReleaseValue(text, "JAVA_VERSION", runtime.version);
-        ReleaseValue(text, "JVM_VARIANT", runtime.variant);
-    }
+    runtime.version = java.release.version;
+    runtime.variant = java.release.vmVariant;
     FileStatus status;
     const std::string library = jvm.substr(0, jvm.rfind(s) + 1);
     runtime.baseArchive =
@@ -257,10 +255,15 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
 
     // The key: the runtime, the application's files and everything the
     // runtime checks a cache against, so that none is offered to a runtime
-    // that would find it stale. Options the VM takes from the environment
-    // count as the user's.
-    const size_t keyed = request.keyed < vmOptions.size() ? request.keyed : vmOptions.size();
-    std::vector<std::string> options(vmOptions.begin(), vmOptions.begin() + static_cast<std::ptrdiff_t>(keyed));
+    // that would find it stale: the class path, the manifest's options and
+    // "Virtual Machine Parameters", not the library path, which names the
+    // current folder and the search path. Options the VM takes from the
+    // environment count as the user's.
+    std::vector<std::string> options;
+    options.reserve(vmOptions.manifest.size() + vmOptions.parameters.size() + 1);
+    options.push_back("-Djava.class.path=" + JoinClassPath(layout, vmOptions.classPath));
+    options.insert(options.end(), vmOptions.manifest.begin(), vmOptions.manifest.end());
+    options.insert(options.end(), vmOptions.parameters.begin(), vmOptions.parameters.end());
     for (const char* variable : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"})
         if (os.GetEnv(variable, text)) SplitVmParameters(text, 0, options);
     os.StatusOf(jvm, status);
@@ -270,18 +273,12 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         key += option;
         key += '\n';
     }
-    std::string own = ClassDataOption(vmOptions);
-    if (own.empty()) own = ClassDataOption(options);
+    const std::string own = ClassDataOption(options);
     if (!own.empty()) why = "the options set class data up themselves: " + own;
     std::vector<std::string> names;
-    // The first option is the class path (-Djava.class.path=...).
-    const std::string classPath = vmOptions.empty() ? std::string() : vmOptions[0].substr(vmOptions[0].find('=') + 1);
-    for (size_t start = 0, end = 0; kind != CacheKind::None && why.empty() && end != std::string::npos;
-         start = end + 1) {
-        end = classPath.find(layout.pathListSeparator, start);
-        std::string entry = classPath.substr(start, end - start);
+    for (size_t i = 0; kind != CacheKind::None && why.empty() && i < vmOptions.classPath.size(); ++i) {
         // An empty entry is the current folder.
-        if (entry.empty()) entry = ".";
+        const std::string entry = vmOptions.classPath[i].empty() ? std::string(".") : vmOptions.classPath[i];
         key += entry;
         if (os.StatusOf(entry, status)) {
             if (status.folder && os.ListDirectory(entry, names) && !names.empty())
@@ -343,7 +340,7 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             AppendArgument(job, "-XX:SharedClassListFile=" + stem + ".classlist");
             AppendArgument(job, "-XX:SharedArchiveFile=" + stem + ".aot");
             AppendArgument(job, "-XX:+AOTClassLinking");
-            for (const std::string& option : vmOptions)
+            for (const std::string& option : OptionTexts(vmOptions, layout))
                 if (!ForTheApplicationOnly(option)) AppendArgument(job, option);
         }
         if (!os.MakeFolders(folder) || os.FreeSpace(folder) < kTrainingSpace || !os.WriteNewFile(stem + ".job", job)) {
@@ -352,7 +349,7 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         }
     }
     Note(trace, "", plan.why);
-    vmOptions.insert(vmOptions.end(), plan.options.begin(), plan.options.end());
+    plan.javaProgram = java.home + layout.javaProgram;
     return plan;
 }
 
@@ -365,8 +362,7 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
     Note(trace, "refused by the runtime, removed ", plan.folder + plan.name);
 }
 
-void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
-                        const Trace& trace) {
+void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace) {
     if (plan.action != CacheAction::Train) return;
     plan.action = CacheAction::None;
     const std::string stem = plan.folder + plan.name;
@@ -376,9 +372,9 @@ void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, co
         // objects, it delays neither this exit nor the next start. java
         // reads JDK_JAVA_OPTIONS, which the VM of this start did not.
         FileStatus list;
-        const std::string java = JvmHomeOf(jvmPath, layout.separator) + layout.separator + layout.javaProgram;
         const uint32_t process = os.StatusOf(stem + ".classlist", list) && list.size > 0
-                                     ? os.StartBackgroundProcess(java, {"@" + stem + ".job"}, "JDK_JAVA_OPTIONS=")
+                                     ? os.StartBackgroundProcess(plan.javaProgram, {"@" + stem + ".job"},
+                                                                 "JDK_JAVA_OPTIONS=")
                                      : 0;
         if (process != 0) {
             // Without it the creation's files go once they are old.
@@ -396,15 +392,14 @@ void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, co
 
 #else
 
-CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, std::vector<std::string>&,
-                              const Trace& trace) {
+CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, const Trace& trace) {
     trace.Line("startup cache: none, a 32-bit runtime");
     return CachePlan();
 }
 
 void CheckCacheTaken(Os&, const CachePlan&, const JavaVm&, const Trace&) {}
 
-void FinishStartupCache(Os&, const RuntimeLayout&, CachePlan&, const std::string&, const Trace&) {}
+void FinishStartupCache(Os&, CachePlan&, const Trace&) {}
 
 #endif
 

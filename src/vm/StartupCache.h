@@ -10,7 +10,9 @@
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
+#include "discovery/JavaRuntime.h"
 #include "vm/JavaVm.h"
+#include "vm/VmOptions.h"
 
 // Whether this build has the cache: no 32-bit runtime takes one, and so the
 // 32-bit builds leave it out, with the system calls that only it makes.
@@ -96,6 +98,8 @@ struct CachePlan {
     std::vector<std::string> remove;
     // Why, for the trace.
     std::string why;
+    // The runtime's java, which archives listed classes in the background.
+    std::string javaProgram;
 };
 
 // Which cache of `listing` a start of the runtime `runtime` uses, which
@@ -104,30 +108,28 @@ struct CachePlan {
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
                       const std::vector<CacheFile>& listing, int64_t now, uint32_t process);
 
-// What the launch sequence knows when it builds the VM's options.
+// What the launch sequence knows when it has built the VM's options.
 struct CacheRequest {
+    // The executable: each application has a cache folder of its own.
     const std::string& modulePath;
-    const std::string& jvmPath;
+    const JavaRuntime& runtime;
     const std::string& mainClass;
-    // How many of the VM's options, from the first (the class path) on, are
-    // part of the cache's key: the class path and "Virtual Machine
-    // Parameters", not the library path that holds the search path.
-    size_t keyed;
+    // The options as built, without the cache's own.
+    const VmOptionSet& options;
 };
 
-// Gathers what the decision needs (the runtime's release file, the class
+// Gathers what the decision needs (the runtime's kind of cache, the class
 // path's files, the cache folder), gives caches whose creation in the
 // background has ended their final names, decides, removes what goes and,
 // for a training, makes the folder and the training's job file (from 24 on,
 // the options of the cache's creation: this start's, without those that act
-// while an application runs, such as logs and agents). The plan's options are appended to
-// `options`, the VM's as built; with None the launch goes on without a
-// cache. 32-bit builds have none: 32-bit runtimes have no default class-data
-// archive to build a dynamic archive on (the runtimes make theirs on 64-bit
-// systems only), and no AOT cache (24 and later have no 32-bit Windows
-// build).
-CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request,
-                              std::vector<std::string>& options, const Trace& trace);
+// while an application runs, such as logs and agents). The plan's options
+// are for the VM (VmOptionSet::cache); with None the launch goes on without
+// a cache. 32-bit builds have none: 32-bit runtimes have no default
+// class-data archive to build a dynamic archive on (the runtimes make theirs
+// on 64-bit systems only), and no AOT cache (24 and later have no 32-bit
+// Windows build).
+CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request, const Trace& trace);
 
 // After the VM was created: when its java.vm.info names no sharing, the
 // runtime refused the cache, which is removed so that the next start trains
@@ -140,7 +142,6 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
 // later start gives the cache its final name once it has ended). A training
 // that made nothing leaves its job file, which keeps the next starts from
 // training again for a while.
-void FinishStartupCache(Os& os, const RuntimeLayout& layout, CachePlan& plan, const std::string& jvmPath,
-                        const Trace& trace);
+void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace);
 
 }  // namespace launcher

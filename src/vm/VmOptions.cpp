@@ -78,16 +78,6 @@ void SplitVmParameters(const std::string& text, uint64_t physicalMemory, std::ve
     }
 }
 
-std::string JvmHomeOf(const std::string& jvmPath, char separator) {
-    std::string home = jvmPath;
-    for (int k = 0; k < 3; ++k) {
-        const size_t cut = home.rfind(separator);
-        if (cut == std::string::npos) break;
-        home.erase(cut);
-    }
-    return home;
-}
-
 namespace {
 
 bool IsPathSeparator(const RuntimeLayout& layout, char c) { return c == layout.separator || c == '/'; }
@@ -183,27 +173,35 @@ std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::st
     return joined;
 }
 
-std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
-                                        const std::string& jvmPath, const std::string& executableFolder,
-                                        const std::vector<std::string>& jarOptions) {
+std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout) {
+    std::vector<std::string> texts;
+    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 2);
+    texts.push_back("-Djava.class.path=" + JoinClassPath(layout, options.classPath));
+    texts.insert(texts.end(), options.manifest.begin(), options.manifest.end());
+    texts.insert(texts.end(), options.parameters.begin(), options.parameters.end());
+    if (!options.libraryPath.empty())
+        texts.push_back("-Djava.library.path=" + JoinClassPath(layout, options.libraryPath));
+    texts.insert(texts.end(), options.cache.begin(), options.cache.end());
+    return texts;
+}
+
+VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources) {
+    const VmSettings& settings = sources.settings;
+    VmOptionSet options;
+    options.classPath = sources.classPath;
+    options.manifest = sources.manifest;
     std::vector<std::string> parameters;
     SplitVmParameters(settings.parameters, os.PhysicalMemory(), parameters);
     SplitVmParameters(settings.userParameters, os.PhysicalMemory(), parameters);
-    parameters = JoinSpacedOptions(parameters);
-    std::vector<std::string> options;
-    options.reserve(parameters.size() + jarOptions.size() + 2);
-    const std::string classPath = os.ExpandEnvironment(settings.classPath);
-    options.push_back("-Djava.class.path=" + JoinClassPath(layout, ClassPathEntries(os, layout, classPath)));
-    options.insert(options.end(), jarOptions.begin(), jarOptions.end());
-    for (const std::string& parameter : parameters) options.push_back(os.ExpandEnvironment(parameter));
+    for (const std::string& parameter : JoinSpacedOptions(parameters))
+        options.parameters.push_back(os.ExpandEnvironment(parameter));
     if (!settings.libraryPath.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
         const std::string list(1, layout.pathListSeparator);
-        const std::string value = settings.libraryPath + list + executableFolder + list + "." + list + "%" +
-                                  layout.pathVariable + "%" + list + JvmHomeOf(jvmPath, layout.separator) +
-                                  layout.separator + "lib";
-        options.push_back("-Djava.library.path=" + os.ExpandEnvironment(value));
+        const std::string value = settings.libraryPath + list + sources.executableFolder + list + "." + list +
+                                  "%" + layout.pathVariable + "%" + list + sources.runtime.home + "lib";
+        options.libraryPath = SplitList(os.ExpandEnvironment(value), list);
     }
     return options;
 }
@@ -214,9 +212,9 @@ void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& 
     os.SetEnv("KX_APP_HOME", home);
 }
 
-void SetRuntimeVariables(Os& os, const RuntimeLayout& layout, const std::string& jvmPath) {
-    os.SetEnv("KX_JVM_PATH", jvmPath);
-    os.SetEnv("KX_JVM_HOME", JvmHomeOf(jvmPath, layout.separator));
+void SetRuntimeVariables(Os& os, const JavaRuntime& runtime) {
+    os.SetEnv("KX_JVM_PATH", runtime.jvmLibrary);
+    os.SetEnv("KX_JVM_HOME", HomeFolder(runtime));
 }
 
 void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings) {

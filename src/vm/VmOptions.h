@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/JavaRuntime.h"
 #include "settings/Settings.h"
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
@@ -17,19 +18,45 @@ namespace launcher {
 // options are built; and last "System Path" added to the search path, after
 // the library path option took the search path as it was.
 void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& executableFolder);
-void SetRuntimeVariables(Os& os, const RuntimeLayout& layout, const std::string& jvmPath);
+void SetRuntimeVariables(Os& os, const JavaRuntime& runtime);
 void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings);
 
-// The options the VM is created with, in order: the class path (expanded,
-// wildcards resolved), the options a jar's manifest asks for, each of the
-// application's and then the user's "Virtual Machine Parameters" (quotes
-// stripped, memory percentages rewritten, options written with a space
-// joined to their value, expanded), and the library path when one is set:
-// the setting, `executableFolder`, the current folder, the search path and
-// the runtime's lib folder.
-std::vector<std::string> BuildVmOptions(Os& os, const RuntimeLayout& layout, const VmSettings& settings,
-                                        const std::string& jvmPath, const std::string& executableFolder,
-                                        const std::vector<std::string>& jarOptions = {});
+// The options the VM is created with, built once as typed fields. The
+// startup cache keys on them and the code-page step carries them; only the
+// VM's creation flattens them into option strings (OptionTexts).
+struct VmOptionSet {
+    // The class path's entries, expanded and their wildcards listed.
+    std::vector<std::string> classPath;
+    // What a jar's manifest asks for (--add-opens=... and the like).
+    std::vector<std::string> manifest;
+    // "Virtual Machine Parameters", the application's then the user's: quotes
+    // stripped, memory shares applied, spaced options joined, expanded.
+    std::vector<std::string> parameters;
+    // java.library.path's entries; none: the option is not given.
+    std::vector<std::string> libraryPath;
+    // The startup cache's own options.
+    std::vector<std::string> cache;
+};
+
+// The options as the VM takes them, in order: the class path, the
+// manifest's, the parameters, the library path and the cache's.
+std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout);
+
+// What the options are built from.
+struct OptionSources {
+    const VmSettings& settings;
+    // The class path's entries (ClassPathEntries, once).
+    const std::vector<std::string>& classPath;
+    const JavaRuntime& runtime;
+    // Ends in a separator.
+    const std::string& executableFolder;
+    const std::vector<std::string>& manifest;
+};
+
+// The option set: the parameters expanded, and the library path when one is
+// set: the setting, the executable's folder, the current folder, the search
+// path and the runtime's lib folder.
+VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources);
 
 // The entries of an expanded class path. An entry whose last component is
 // `*` or `*.jar` stands for the .jar files of its folder (names compared
@@ -45,10 +72,6 @@ std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::st
 // takes ("-p X" is "--module-path=X"). An option name at the very end stays
 // as it is, for the VM to refuse.
 std::vector<std::string> JoinSpacedOptions(const std::vector<std::string>& parameters);
-
-// jvmPath without its last three components (bin, variant, library): the
-// runtime's home, without a trailing separator.
-std::string JvmHomeOf(const std::string& jvmPath, char separator);
 
 // The pieces of "Virtual Machine Parameters", appended to `parameters`, each
 // with its quotes stripped and a memory percentage rewritten.

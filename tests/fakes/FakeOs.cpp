@@ -72,6 +72,7 @@ bool FakeOs::PathExists(const std::string& path) {
 }
 
 bool FakeOs::ListDirectory(const std::string& folder, std::vector<std::string>& names) {
+    calls.push_back("ListDirectory " + folder);
     std::string prefix = folder;
     if (!prefix.empty() && prefix.back() != '/' && prefix.back() != '\\')
         prefix += folder.find('\\') != std::string::npos ? '\\' : '/';

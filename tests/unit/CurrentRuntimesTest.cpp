@@ -12,6 +12,7 @@
 #include "support/Text.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/WrittenSettings.h"
 
 namespace launcher {
 namespace {
@@ -70,12 +71,11 @@ TEST(Architecture, MachineFromTheLibraryHeader) {
 struct Machine {
     FakeOs os;
     SearchCriteria criteria;
+    std::string settings;
     std::string jvmPath;
-    uint16_t foreignMachine = 0;
+    std::vector<ForeignLibrary> foreign;
 
-    explicit Machine(const std::string& settings = "") {
-        os.files[kSettingsFile] = "[Java Runtime Environment]\nMain Class=App\n" + settings;
-    }
+    explicit Machine(std::string lines = "") : settings(std::move(lines)) {}
     // A home with a server VM built for this machine's processor (or another).
     void Home(const std::string& home, uint16_t machine = NativeMachine(), const char* vm = "bin\\server\\jvm.dll") {
         os.files[home + vm] = PeHeader(machine);
@@ -87,11 +87,11 @@ struct Machine {
         os.registryValues[key + "\\" + name + "|" + value] = data;
     }
     bool Find() {
-        criteria = SettingsFile(os, kSettingsFile).ReadJavaSettings().criteria;
+        criteria = CriteriaFromLines(settings);
         Trace off;
         const RuntimeSearch search = FindRuntime(os, WindowsLayout(), criteria, "C:\\Apps\\Tool\\", off);
-        jvmPath = search.jvmPath;
-        foreignMachine = search.foreignMachine;
+        jvmPath = search.runtime.jvmLibrary;
+        foreign = search.foreign;
         return search.Found();
     }
 };
@@ -216,7 +216,7 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
 
     EXPECT_FALSE(m.Find());
 
-    const std::string message = NotFoundText(m.os, m.criteria, m.foreignMachine);
+    const std::string message = NotFoundText(m.os, m.criteria, m.foreign);
     EXPECT_EQ(message, "Java runtimes were found, but only for " + MachineName(other) +
                            ", and this launcher is built for " + MachineName(NativeMachine()) +
                            ": use the launcher built for " + MachineName(other) +

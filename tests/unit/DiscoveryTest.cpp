@@ -11,6 +11,7 @@
 #include "discovery/RegistrySearch.h"
 #include "discovery/Release.h"
 #include "fakes/FakeOs.h"
+#include "fakes/WrittenSettings.h"
 #include "settings/ProfileFile.h"
 #include "settings/Settings.h"
 
@@ -49,18 +50,15 @@ void Register(FakeOs& os, const std::vector<Registered>& runtimes) {
 
 // The search criteria that a settings file with the given lines in its Java
 // section sets: the tables below speak the settings' language.
-SearchCriteria CriteriaFrom(const std::string& lines) {
-    FakeOs scratch;
-    scratch.files["settings.ini"] = "[Java Runtime Environment]\r\n" + lines + "Main Class=App\r\n";
-    return SettingsFile(scratch, "settings.ini").ReadJavaSettings().criteria;
-}
+SearchCriteria CriteriaFrom(const std::string& lines) { return CriteriaFromLines(lines); }
 
 // The library of the installed runtime the search chooses, or empty.
 std::string ChosenLibrary(FakeOs& os, const RuntimeLayout& layout, const SearchCriteria& criteria) {
     Trace off;
     SearchLog log;
     log.trace = &off;
-    return FindInstalledRuntime(os, layout, criteria, log);
+    JavaRuntime runtime;
+    return FindInstalledRuntime(os, layout, criteria, log, runtime) ? runtime.jvmLibrary : std::string();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
@@ -652,7 +650,7 @@ TEST(FindRuntime, SourcesInOrder) {
         Register(os, c.runtimes);
         Trace off;
         const RuntimeSearch search = FindRuntime(os, WindowsLayout(), CriteriaFrom(c.settings), beside, off);
-        EXPECT_EQ(search.jvmPath, c.jvmPath);
+        EXPECT_EQ(search.runtime.jvmLibrary, c.jvmPath);
         EXPECT_EQ(search.Found(), !c.jvmPath.empty());
         EXPECT_EQ(!RegistryKeysOpened(os).empty(), c.registrySearched);
         // The search itself shows nothing and writes nothing.
@@ -689,8 +687,63 @@ TEST(FindRuntime, LinuxLayoutUsesInstalledRuntimes) {
         Trace off;
         const RuntimeSearch search = FindRuntime(os, PosixLayout(), CriteriaFrom(c.settings), "/opt/app/", off);
         EXPECT_EQ(search.Found(), c.found);
-        EXPECT_EQ(search.jvmPath, c.jvmPath);
+        EXPECT_EQ(search.runtime.jvmLibrary, c.jvmPath);
         EXPECT_TRUE(RegistryKeysOpened(os).empty());
+    }
+}
+
+TEST(FindRuntime, TheChosenRuntimeIsOneRecord) {
+    const std::string beside = "C:\\Apps\\Tool\\";
+    const std::string release = "JAVA_VERSION=\"17.0.9\"\nJVM_VARIANT=\"Hotspot\"\nMODULES=\"java.base app.core\"\n";
+    struct Case {
+        const char* name;
+        const RuntimeLayout& layout;
+        std::string settings;
+        std::vector<std::string> present;
+        std::string releaseFile;  // where the release file lies; empty: none
+        std::vector<Registered> runtimes;
+        std::string home, library, version;
+        bool jdk, serverVm;
+        RuntimeOrigin origin;
+    };
+    const Case cases[] = {
+        {"JRE Path with a release file", WindowsLayout(), "JRE Path=C:\\jdk17\r\n",
+         {"C:\\jdk17\\" + kServer, "C:\\jdk17\\bin\\javac.exe"}, "C:\\jdk17\\release", {}, "C:\\jdk17\\",
+         "C:\\jdk17\\" + kServer, "17.0.9", true, true, RuntimeOrigin::JrePath},
+        {"beside the executable, no release file", WindowsLayout(), "", {beside + "jre\\" + kMarker, beside + "jre\\" + kClient},
+         "", {}, beside + "jre\\", beside + "jre\\" + kClient, "", false, false, RuntimeOrigin::BesideExecutable},
+        {"a registered JDK through its jre folder: the key's version", WindowsLayout(), "", {}, "",
+         {{true, "1.8.0_381", "C:\\jdk8", {kServer}}}, "C:\\jdk8\\jre\\", "C:\\jdk8\\jre\\" + kServer, "1.8.0.381",
+         true, true, RuntimeOrigin::Installed},
+        {"an installed Linux runtime: its release file, read once", PosixLayout(), "",
+         {"/usr/lib/jvm/jdk-17/bin/javac", "/usr/lib/jvm/jdk-17/lib/server/libjvm.so"}, "/usr/lib/jvm/jdk-17/release", {},
+         "/usr/lib/jvm/jdk-17/", "/usr/lib/jvm/jdk-17/lib/server/libjvm.so", "17.0.9", true, true,
+         RuntimeOrigin::Installed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        os.AddFiles("", c.present);
+        if (!c.releaseFile.empty()) os.files[c.releaseFile] = release;
+        Register(os, c.runtimes);
+        Trace off;
+        const RuntimeSearch search =
+            FindRuntime(os, c.layout, CriteriaFrom(c.settings), c.layout.separator == '\\' ? beside : "/opt/app/", off);
+        ASSERT_TRUE(search.Found());
+        const JavaRuntime& r = search.runtime;
+        EXPECT_EQ(r.home, c.home);
+        EXPECT_EQ(r.jvmLibrary, c.library);
+        EXPECT_EQ(r.version.count == 0 ? std::string() : Format(r.version), c.version);
+        EXPECT_EQ(r.jdk, c.jdk);
+        EXPECT_EQ(r.serverVm, c.serverVm);
+        EXPECT_EQ(r.origin, c.origin);
+        if (!c.releaseFile.empty()) {
+            EXPECT_EQ(r.release.vmVariant, "Hotspot");
+            EXPECT_EQ(r.release.modules, (std::vector<std::string>{"java.base", "app.core"}));
+        }
+        int releaseReads = 0;
+        for (const std::string& call : os.calls) releaseReads += call == "ReadFilePrefix " + c.releaseFile;
+        EXPECT_EQ(releaseReads, c.releaseFile.empty() ? 0 : 1);
     }
 }
 
@@ -737,7 +790,7 @@ TEST(NotFoundText, NamesTheServerJvmOnlyForServer) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings);
         FakeOs os;
-        EXPECT_EQ(NotFoundText(os, CriteriaFrom(c.settings), 0), c.expected);
+        EXPECT_EQ(NotFoundText(os, CriteriaFrom(c.settings), {}), c.expected);
     }
 }
 

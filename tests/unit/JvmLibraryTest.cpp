@@ -70,22 +70,18 @@ TEST(LocateJvmLibrary, TriesTheVariantsInTheOrderOfTheType) {
          "", false},
     };
     for (const Case& c : cases) {
-        for (bool before : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + " (" + TypeName(c.type) + ", flag before " +
-                         (before ? "true" : "false") + ")");
-            FakeOs os;
-            os.AddFiles(c.root, c.present);
-            bool hasServerVm = before;
-            const std::string path = LocateJvmLibrary(os, c.layout, c.home, c.type, hasServerVm);
-            if (c.found.empty()) {
-                EXPECT_EQ(path, "");
-                EXPECT_EQ(hasServerVm, before) << "left untouched when nothing is found";
-            } else {
-                EXPECT_EQ(path, c.root + c.found);
-                EXPECT_EQ(hasServerVm, c.hasServerVm);
-            }
-            EXPECT_EQ(LocateJvmLibrary(os, c.layout, c.home, c.type), path);
+        SCOPED_TRACE(std::string(c.name) + " (" + TypeName(c.type) + ")");
+        FakeOs os;
+        os.AddFiles(c.root, c.present);
+        const JvmLibraryFile library = FindJvmLibrary(os, c.layout, c.home, c.type);
+        if (c.found.empty()) {
+            EXPECT_EQ(library.path, "");
+            EXPECT_FALSE(library.serverVm);
+        } else {
+            EXPECT_EQ(library.path, c.root + c.found);
+            EXPECT_EQ(library.serverVm, c.hasServerVm);
         }
+        EXPECT_EQ(LocateJvmLibrary(os, c.layout, c.home, c.type), library.path);
     }
 }
 

@@ -377,6 +377,24 @@ TEST(LaunchSequence, WithoutAMainClassTheJarsManifestNamesIt) {
     }
 }
 
+TEST(LaunchSequence, TheClassPathIsExpandedOnceWithTheRuntimesVariables) {
+    // The jar that names the main class lies in the runtime's folder: the
+    // manifest step and the options see the same class path.
+    Machine m;
+    m.Set("Java Runtime Environment", "Main Class", "");
+    m.Set("Class Path", "Class Path", "%KX_JVM_HOME%\\lib\\*");
+    m.os.files["C:\\jre\\lib\\tool.jar"] =
+        Archive({{"META-INF/MANIFEST.MF", "Manifest-Version: 1.0\r\nMain-Class: org.example.Tool\r\n\r\n", 8}});
+    m.world.classes["org/example/Tool"] = FakeJavaClass{};
+
+    ASSERT_EQ(m.Launch(), 0);
+
+    EXPECT_EQ(m.world.Creation().options, std::vector<std::string>{"-Djava.class.path=C:\\jre\\lib\\tool.jar"});
+    int listings = 0;
+    for (const std::string& call : m.os.calls) listings += call.compare(0, 13, "ListDirectory") == 0;
+    EXPECT_EQ(listings, 1);
+}
+
 TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {
     struct Case {
         const char* name;

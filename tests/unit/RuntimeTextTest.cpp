@@ -33,6 +33,28 @@ FakeOs Machine() {
     return os;
 }
 
+// Options as the VM takes them: the class path and the library path go in
+// their fields, entry by entry, the rest as parameters.
+Expected<std::vector<std::string>> Given(Os& os, const RuntimeLayout& layout, const std::vector<std::string>& texts,
+                                         const Trace& trace) {
+    VmOptionSet set;
+    const std::string list(1, layout.pathListSeparator);
+    for (const std::string& text : texts) {
+        if (text.compare(0, 18, "-Djava.class.path=") == 0)
+            set.classPath = SplitList(text.substr(18), list);
+        else if (text.compare(0, 20, "-Djava.library.path=") == 0)
+            set.libraryPath = SplitList(text.substr(20), list);
+        else
+            set.parameters.push_back(text);
+    }
+    Expected<VmOptionSet> carried = RuntimeOptions(os, layout, set, trace);
+    if (!carried) return Fail(carried.Error());
+    std::vector<std::string> given = OptionTexts(*carried, layout);
+    // Without a class path in the texts, its option is none of the test's.
+    if (set.classPath.empty()) given.erase(given.begin());
+    return given;
+}
+
 TEST(RuntimeOptions, PathsTheCodePageCannotHoldGoByTheirShortForm) {
     struct Case {
         const char* name;
@@ -62,7 +84,7 @@ TEST(RuntimeOptions, PathsTheCodePageCannotHoldGoByTheirShortForm) {
         SCOPED_TRACE(c.name);
         FakeOs os = Machine();
         Trace trace;
-        const Expected<std::vector<std::string>> given = RuntimeOptions(os, WindowsLayout(), {c.option}, trace);
+        const Expected<std::vector<std::string>> given = Given(os, WindowsLayout(), {c.option}, trace);
         ASSERT_TRUE(bool(given)) << MessageText(os, given.Error());
         EXPECT_EQ(*given, std::vector<std::string>{c.given});
     }
@@ -86,7 +108,7 @@ TEST(RuntimeOptions, APathWithNoFormFailsNamingIt) {
         FakeOs os = Machine();
         Trace trace;
         const Expected<std::vector<std::string>> given =
-            RuntimeOptions(os, WindowsLayout(), {"-Xmx64m", c.option}, trace);
+            Given(os, WindowsLayout(), {"-Xmx64m", c.option}, trace);
         ASSERT_FALSE(bool(given));
         EXPECT_EQ(MessageText(os, given.Error()),
                   "Java cannot be given the path " + c.named +
@@ -100,7 +122,7 @@ TEST(RuntimeOptions, AShortFormTheCodePageCannotHoldEither) {
     FakeOs os = Machine();
     os.shortPaths[kEmoji] = kEmoji;  // what the system gives when the volume makes no short names
     Trace trace;
-    EXPECT_FALSE(bool(RuntimeOptions(os, WindowsLayout(), {"-Dx=" + kEmoji}, trace)));
+    EXPECT_FALSE(bool(Given(os, WindowsLayout(), {"-Dx=" + kEmoji}, trace)));
 }
 
 TEST(RuntimeOptions, LongTextIsGivenUpOnQuickly) {
@@ -111,7 +133,7 @@ TEST(RuntimeOptions, LongTextIsGivenUpOnQuickly) {
     for (int i = 0; i < 100000; ++i) option += "\\a=b:c,d;";
     option += "\xce\xa9";
     Trace trace;
-    EXPECT_FALSE(bool(RuntimeOptions(os, WindowsLayout(), {option}, trace)));
+    EXPECT_FALSE(bool(Given(os, WindowsLayout(), {option}, trace)));
 }
 
 TEST(RuntimeOptions, OnPosixTheBytesAreTheRuntimes) {
@@ -119,7 +141,7 @@ TEST(RuntimeOptions, OnPosixTheBytesAreTheRuntimes) {
     const std::vector<std::string> options = {"-Djava.class.path=/home/jos\xe9/app.jar",
                                               "-Dx=/home/\xce\x94/\xff"};
     Trace trace;
-    const Expected<std::vector<std::string>> given = RuntimeOptions(os, PosixLayout(), options, trace);
+    const Expected<std::vector<std::string>> given = Given(os, PosixLayout(), options, trace);
     ASSERT_TRUE(bool(given));
     EXPECT_EQ(*given, options);
 }

@@ -231,13 +231,12 @@ TEST(ReadJavaSettings, ValuesThatNameFoldersAreExpanded) {
     const SettingsFile settings(os, kFile);
     EXPECT_EQ(settings.ReadJavaSettings().criteria.jrePath, "C:\\Apps\\Tool\\jre");
     EXPECT_EQ(settings.ReadDisplaySettings().splashImage, "C:\\Apps\\Tool\\splash.bmp");
-    const Expected<VmSettings> vm = settings.ReadVmSettings();
-    ASSERT_TRUE(bool(vm));
-    EXPECT_EQ(vm->outputFile, "C:\\Temp\\out.log");
+    const VmSettings vm = settings.ReadVmSettings();
+    EXPECT_EQ(vm.outputFile, "C:\\Temp\\out.log");
     // Only defined names are replaced.
-    EXPECT_EQ(vm->errorFile, "%UNDEFINED%\\err.log");
-    // The class path is expanded when its option is built.
-    EXPECT_EQ(vm->classPath, "%KX_APP_HOME%\\app.jar");
+    EXPECT_EQ(vm.errorFile, "%UNDEFINED%\\err.log");
+    // The class path is expanded once the runtime's variables are set.
+    EXPECT_EQ(vm.classPath, "%KX_APP_HOME%\\app.jar");
 }
 
 TEST(UserSettingsPathFor, PerUserFolderNamedAfterTheExecutable) {
@@ -270,24 +269,21 @@ TEST(UserSettingsPathFor, PerUserFolderNamedAfterTheExecutable) {
     }
 }
 
-TEST(ReadVmSettings, ClassPathIsRequiredAndTheRestIsAsWritten) {
+TEST(ReadVmSettings, AsWritten) {
     FakeOs os;
-    Expected<VmSettings> none = SettingsFile(os, kFile).ReadVmSettings();
-    ASSERT_FALSE(bool(none));
-    EXPECT_EQ(MessageText(os, none.Error()), "Java Class Path was not specified in INI file.");
+    EXPECT_EQ(SettingsFile(os, kFile).ReadVmSettings().classPath, "");
 
     os.files[kFile] =
         "[Java Runtime Environment]\r\nVirtual Machine Parameters=-Xmx1g  \"-Dx=a b\"\r\nLibrary Path=lib;%X%\r\n"
         "System Path=C:\\bin\r\n[Application]\r\nOutput File=out.txt\r\nError File=%TEMP%\\err.txt\r\n"
         "[Class Path]\r\nClass Path=a.jar;b.jar\r\n";
-    Expected<VmSettings> vm = SettingsFile(os, kFile).ReadVmSettings();
-    ASSERT_TRUE(bool(vm));
-    EXPECT_EQ(vm->classPath, "a.jar;b.jar");
-    EXPECT_EQ(vm->parameters, "-Xmx1g  \"-Dx=a b\"");
-    EXPECT_EQ(vm->libraryPath, "lib;%X%");
-    EXPECT_EQ(vm->systemPath, "C:\\bin");
-    EXPECT_EQ(vm->outputFile, "out.txt");
-    EXPECT_EQ(vm->errorFile, "%TEMP%\\err.txt");
+    const VmSettings vm = SettingsFile(os, kFile).ReadVmSettings();
+    EXPECT_EQ(vm.classPath, "a.jar;b.jar");
+    EXPECT_EQ(vm.parameters, "-Xmx1g  \"-Dx=a b\"");
+    EXPECT_EQ(vm.libraryPath, "lib;%X%");
+    EXPECT_EQ(vm.systemPath, "C:\\bin");
+    EXPECT_EQ(vm.outputFile, "out.txt");
+    EXPECT_EQ(vm.errorFile, "%TEMP%\\err.txt");
 }
 
 TEST(ReadInstanceAndDisplaySettings, ExactValuesOnly) {
@@ -401,7 +397,7 @@ TEST(SettingsFile, IsReadOnceForEveryGroupOfSettings) {
     settings.ReadInstanceSettings();
     EXPECT_EQ(settings.ReadJavaSettings().mainClass, "App");
     settings.ReadDisplaySettings();
-    EXPECT_TRUE(bool(settings.ReadVmSettings()));
+    EXPECT_EQ(settings.ReadVmSettings().classPath, "a.jar");
     EXPECT_EQ(os.calls, std::vector<std::string>{"ReadFilePrefix " + std::string(kFile)});
 }
 

@@ -225,17 +225,20 @@ TEST(StartupCache, DecisionFromTheFolder) {
 struct CacheMachine {
     FakeOs os;
     std::string module = "/opt/app/tool";
+    std::string home = "/jdk/";
     std::string jvm = "/jdk/lib/server/libjvm.so";
+    // The runtime's release file, as discovery read it.
+    std::string release;
     std::string mainClass = "app/Main";
-    Strings options{"-Djava.class.path=/opt/app/app.jar:/opt/app/lib.jar", "-Xmx64m"};
-    // The options that are part of the key; 0: all of them.
-    size_t keyed = 0;
+    VmOptionSet options;
     const RuntimeLayout* layout = &PosixLayout();
     Trace trace;
 
     explicit CacheMachine(const std::string& version = "25.0.3") {
         os.modulePath = module;
         Release(version);
+        options.classPath = {"/opt/app/app.jar", "/opt/app/lib.jar"};
+        options.parameters = {"-Xmx64m"};
         os.paths.insert(jvm);
         os.paths.insert("/jdk/lib/server/classes.jsa");
         os.paths.insert("/jdk/lib/server/classes_nocoops.jsa");
@@ -247,13 +250,19 @@ struct CacheMachine {
         os.now = kNow;
         trace.Start(os);
     }
-    void Release(const std::string& version) { os.files["/jdk/release"] = "JAVA_VERSION=\"" + version + "\"\n"; }
+    void Release(const std::string& version) { release = "JAVA_VERSION=\"" + version + "\"\n"; }
+    // The options without the cache's, as the VM takes them.
+    Strings Texts() const { return OptionTexts(options, *layout); }
     // Prepares a start; the VM's options as they then are.
     CachePlan Prepare(Strings* vmOptions = nullptr) {
-        Strings built = options;
-        const CacheRequest request{module, jvm, mainClass, keyed ? keyed : built.size()};
-        CachePlan plan = PrepareStartupCache(os, *layout, request, built, trace);
-        if (vmOptions) *vmOptions = built;
+        JavaRuntime runtime;
+        runtime.home = home;
+        runtime.jvmLibrary = jvm;
+        runtime.release = ParseRelease(release);
+        CachePlan plan = PrepareStartupCache(os, *layout, CacheRequest{module, runtime, mainClass, options}, trace);
+        VmOptionSet built = options;
+        built.cache = plan.options;
+        if (vmOptions) *vmOptions = OptionTexts(built, *layout);
         return plan;
     }
     std::string Traced() { return os.files["/trace"]; }
@@ -270,7 +279,7 @@ TEST(StartupCache, TrainingThenUse) {
     // Acted on by the application's start, not by the cache's creation.
     const Strings running{"-Xlog:class+load:file=/tmp/classes.log", "-javaagent:/opt/agent.jar",
                           "-agentlib:jdwp=transport=dt_socket", "-verbose:gc", "-XX:StartFlightRecording=x.jfr"};
-    m.options.insert(m.options.end(), running.begin(), running.end());
+    m.options.parameters.insert(m.options.parameters.end(), running.begin(), running.end());
     Strings vmOptions;
     const CachePlan training = m.Prepare(&vmOptions);
 
@@ -280,21 +289,21 @@ TEST(StartupCache, TrainingThenUse) {
     ASSERT_TRUE(Contains(training.folder, "/home/user/.cache/kx-launcher/startup-cache/tool-")) << training.folder;
     const std::string stem = training.folder + training.name;
     // The options the VM starts with: its own, then the cache's.
-    Strings expected = m.options;
+    Strings expected = m.Texts();
     expected.push_back("-XX:DumpLoadedClassList=" + stem + ".classlist");
     EXPECT_EQ(vmOptions, expected);
     // The job file holds the creation's options, quoted for java's argument
     // files: the same options as this start's.
     EXPECT_EQ(m.os.files[stem + ".job"],
               "\"-Xshare:dump\"\n\"-XX:SharedClassListFile=" + stem + ".classlist\"\n\"-XX:SharedArchiveFile=" + stem +
-                  ".aot\"\n\"-XX:+AOTClassLinking\"\n\"" + m.options[0] + "\"\n\"-Xmx64m\"\n");
+                  ".aot\"\n\"-XX:+AOTClassLinking\"\n\"" + m.Texts()[0] + "\"\n\"-Xmx64m\"\n");
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: this start trains " + stem + ".classlist"));
 
     // The runtime lists the classes; after its exit java archives them in
     // the background, with the job file's options.
     m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
     CachePlan finishing = training;
-    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    FinishStartupCache(m.os, finishing, m.trace);
     ASSERT_EQ(m.os.started.size(), 1u);
     const FakeOs::Started& java = m.os.started[0];
     EXPECT_EQ(java.program, "/jdk/bin/java");
@@ -303,13 +312,13 @@ TEST(StartupCache, TrainingThenUse) {
     EXPECT_EQ(java.variable, "JDK_JAVA_OPTIONS=");
     EXPECT_EQ(m.os.files[stem + ".pid"], "9000");
     // Finishing twice (the exit hook, then a teardown) does the work once.
-    FinishStartupCache(m.os, *m.layout, finishing, m.jvm, m.trace);
+    FinishStartupCache(m.os, finishing, m.trace);
     EXPECT_EQ(m.os.started.size(), 1u);
 
     // While java runs, a start goes without.
     m.os.files[stem + ".aot"] = std::string(1234, 'c');
     EXPECT_EQ(m.Prepare(&vmOptions).action, CacheAction::None);
-    EXPECT_EQ(vmOptions, m.options);
+    EXPECT_EQ(vmOptions, m.Texts());
 
     // Once it has ended, the next start gives the cache its final name and
     // uses it; nothing of the training is left.
@@ -343,7 +352,7 @@ TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
         ASSERT_EQ(plan.action, CacheAction::Train);
         const std::string stem = plan.folder + plan.name;
         if (c.written) m.os.files[stem + ".jsa"] = std::string(500, 'a');
-        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
+        FinishStartupCache(m.os, plan, m.trace);
         Strings expected;
         for (const std::string& suffix : c.folder)
             expected.push_back(plan.name.substr(0, plan.name.rfind('-')) + suffix);
@@ -372,7 +381,7 @@ TEST(StartupCache, ACreationThatCannotBeginOrFailsIsNotTriedAgainAtOnce) {
         const std::string stem = plan.folder + plan.name;
         if (c.listed) m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
         m.os.processesStart = c.javaStarts;
-        FinishStartupCache(m.os, *m.layout, plan, m.jvm, m.trace);
+        FinishStartupCache(m.os, plan, m.trace);
         EXPECT_EQ(m.os.started.size(), c.listed ? 1u : 0u);
         m.os.running.clear();
         // The next start finds nothing but the job file, and goes without.
@@ -415,31 +424,31 @@ TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
         const char* why;
     };
     const Case cases[] = {
-        {"the user's -Xshare:off", [](CacheMachine& m) { m.options.push_back("-Xshare:off"); }, "-Xshare:off"},
+        {"the user's -Xshare:off", [](CacheMachine& m) { m.options.parameters.push_back("-Xshare:off"); }, "-Xshare:off"},
         {"the user's own archive",
-         [](CacheMachine& m) { m.options.push_back("-XX:SharedArchiveFile=/my.jsa"); }, "-XX:SharedArchiveFile"},
+         [](CacheMachine& m) { m.options.parameters.push_back("-XX:SharedArchiveFile=/my.jsa"); }, "-XX:SharedArchiveFile"},
         {"an option from JAVA_TOOL_OPTIONS",
          [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Dx=1 -Xshare:off"; }, "-Xshare:off"},
         {"an option from _JAVA_OPTIONS",
          [](CacheMachine& m) { m.os.environment["_JAVA_OPTIONS"] = "-XX:AOTCache=x.aot"; }, "AOTCache"},
         {"a class-path folder with classes",
          [](CacheMachine& m) {
-             m.options[0] = "-Djava.class.path=/opt/app/classes:/opt/app/app.jar";
+             m.options.classPath = {"/opt/app/classes", "/opt/app/app.jar"};
              m.os.folders.insert("/opt/app/classes");
              m.os.files["/opt/app/classes/Main.class"] = "class";
          },
          "folder /opt/app/classes holds files"},
         {"an empty class-path entry is the current folder, which holds files",
          [](CacheMachine& m) {
-             m.options[0] = "-Djava.class.path=/opt/app/app.jar:";
+             m.options.classPath = {"/opt/app/app.jar", ""};
              m.os.folders.insert(".");
              m.os.files["./Main.class"] = "class";
          },
          "folder . holds files"},
-        {"no release file", [](CacheMachine& m) { m.os.files.erase("/jdk/release"); }, "version is unknown"},
+        {"no release file", [](CacheMachine& m) { m.release.clear(); }, "version is unknown"},
         {"Java 11", [](CacheMachine& m) { m.Release("11.0.22"); }, "before 13"},
         {"OpenJ9",
-         [](CacheMachine& m) { m.os.files["/jdk/release"] = "JAVA_VERSION=\"21.0.1\"\nJVM_VARIANT=\"Openj9\"\n"; },
+         [](CacheMachine& m) { m.release = "JAVA_VERSION=\"21.0.1\"\nJVM_VARIANT=\"Openj9\"\n"; },
          "not HotSpot"},
         {"17 without the large-heap base archive",
          [](CacheMachine& m) {
@@ -464,7 +473,7 @@ TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
         Strings vmOptions;
         const CachePlan plan = m.Prepare(&vmOptions);
         EXPECT_EQ(plan.action, CacheAction::None);
-        EXPECT_EQ(vmOptions, m.options);
+        EXPECT_EQ(vmOptions, m.Texts());
         EXPECT_TRUE(Contains(m.Traced(), "startup cache: none, ")) << m.Traced();
         EXPECT_TRUE(Contains(m.Traced(), c.why)) << m.Traced();
         // Nothing was written, nothing started.
@@ -475,7 +484,7 @@ TEST(StartupCache, NoCacheAndTheLaunchGoesOn) {
 
 TEST(StartupCache, EmptyClassPathFoldersAndMissingEntriesAreCached) {
     CacheMachine m;
-    m.options[0] = "-Djava.class.path=/opt/app/app.jar:/opt/app/empty:/opt/app/missing.jar";
+    m.options.classPath = {"/opt/app/app.jar", "/opt/app/empty", "/opt/app/missing.jar"};
     m.os.folders.insert("/opt/app/empty");
     EXPECT_EQ(m.Prepare().action, CacheAction::Train);
 }
@@ -507,16 +516,15 @@ TEST(StartupCache, TheKeyFollowsWhatTheCacheDependsOn) {
         {"a jar's time", [](CacheMachine& m) { m.os.fileTimes["/opt/app/app.jar"] += 1; }, false},
         {"a jar appears", [](CacheMachine& m) { m.os.files["/opt/app/extra.jar"] = "x"; }, true},
         {"the class path",
-         [](CacheMachine& m) { m.options[0] = "-Djava.class.path=/opt/app/app.jar"; }, false},
-        {"a VM parameter", [](CacheMachine& m) { m.options[1] = "-Xmx128m"; }, false},
+         [](CacheMachine& m) { m.options.classPath = {"/opt/app/app.jar"}; }, false},
+        {"a VM parameter", [](CacheMachine& m) { m.options.parameters[0] = "-Xmx128m"; }, false},
         {"JAVA_TOOL_OPTIONS", [](CacheMachine& m) { m.os.environment["JAVA_TOOL_OPTIONS"] = "-Xmx1g"; }, false},
         {"the main class", [](CacheMachine& m) { m.mainClass = "app/Other"; }, false},
         {"the runtime's version", [](CacheMachine& m) { m.Release("25.0.4"); }, false},
         {"the JVM library's time", [](CacheMachine& m) { m.os.fileTimes[m.jvm] = 5; }, false},
         {"the library path, not part of the key",
          [](CacheMachine& m) {
-             m.options.push_back("-Djava.library.path=/somewhere:$PATH");
-             m.keyed = 2;
+             m.options.libraryPath = {"/somewhere", "/usr/bin"};
          },
          true},
     };
@@ -578,9 +586,10 @@ TEST(StartupCache, TheUsersCacheFolder) {
         m.module = c.module;
         m.os.environment = c.environment;
         if (c.layout == &WindowsLayout()) {
+            m.home = "C:\\jdk\\";
             m.jvm = "C:\\jdk\\bin\\server\\jvm.dll";
-            m.os.files["C:\\jdk\\release"] = "JAVA_VERSION=\"25\"\n";
-            m.options = {"-Djava.class.path=C:\\App\\app.jar"};
+            m.release = "JAVA_VERSION=\"25\"\n";
+            m.options.classPath = {"C:\\App\\app.jar"};
         }
         const CachePlan plan = m.Prepare();
         ASSERT_EQ(plan.action, CacheAction::Train);
@@ -636,7 +645,7 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
         EXPECT_EQ(m.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
         for (const std::string& call : m.os.calls) {
             EXPECT_FALSE(Contains(call, "startup-cache")) << call;
-            EXPECT_FALSE(Contains(call, "release")) << call;
+            EXPECT_FALSE(Contains(call, "classes.jsa")) << call;
         }
         EXPECT_TRUE(m.os.started.empty());
     }

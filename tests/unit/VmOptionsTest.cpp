@@ -108,6 +108,18 @@ TEST(ApplyMemoryPercentage, ShareOfPhysicalMemoryInKilobytes) {
     }
 }
 
+// The options as the launch builds them: the class path expanded and listed
+// once, then the set built and flattened.
+Options BuiltOptions(FakeOs& os, const RuntimeLayout& layout, const VmSettings& settings, const std::string& home,
+                     const std::string& executableFolder) {
+    JavaRuntime runtime;
+    runtime.home = home;
+    const std::vector<std::string> classPath = ClassPathEntries(os, layout, os.ExpandEnvironment(settings.classPath));
+    const std::vector<std::string> manifest;
+    return OptionTexts(BuildVmOptions(os, layout, OptionSources{settings, classPath, runtime, executableFolder, manifest}),
+                       layout);
+}
+
 TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
     struct Case {
         const char* name;
@@ -116,7 +128,7 @@ TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
     };
     const Case cases[] = {
         {"class path alone", "lib\\app.jar", "", {"-Djava.class.path=lib\\app.jar"}},
-        {"class path taken whole, not split", "lib\\a b.jar;lib\\c.jar", "",
+        {"class path entries joined as written", "lib\\a b.jar;lib\\c.jar", "",
          {"-Djava.class.path=lib\\a b.jar;lib\\c.jar"}},
         {"class path expanded, undefined names kept", "%APP%\\a.jar;%NOPE%\\b.jar", "",
          {"-Djava.class.path=C:\\App\\a.jar;%NOPE%\\b.jar"}},
@@ -131,39 +143,50 @@ TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
         VmSettings settings;
         settings.classPath = c.classPath;
         settings.parameters = c.parameters;
-        EXPECT_EQ(BuildVmOptions(os, WindowsLayout(), settings, "C:\\jre\\bin\\client\\jvm.dll", "C:\\Apps\\Tool\\"),
-                  c.options);
+        EXPECT_EQ(BuiltOptions(os, WindowsLayout(), settings, "C:\\jre\\", "C:\\Apps\\Tool\\"), c.options);
         EXPECT_TRUE(os.shown.empty());
     }
+}
+
+TEST(OptionTexts, EachFieldInItsPlace) {
+    VmOptionSet set;
+    set.classPath = {"a.jar", "b.jar"};
+    set.manifest = {"--add-opens=java.base/java.lang=ALL-UNNAMED"};
+    set.parameters = {"-Xmx1g", "-Dx=y"};
+    set.libraryPath = {"C:\\native", "."};
+    set.cache = {"-XX:SharedArchiveFile=C:\\cache\\a.jsa"};
+    EXPECT_EQ(OptionTexts(set, WindowsLayout()),
+              (Options{"-Djava.class.path=a.jar;b.jar", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Xmx1g",
+                       "-Dx=y", "-Djava.library.path=C:\\native;.", "-XX:SharedArchiveFile=C:\\cache\\a.jsa"}));
 }
 
 TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
     struct Case {
         const char* name;
         const RuntimeLayout& layout;
-        std::string executableFolder, jvmPath, libraryPath, systemPath;
+        std::string executableFolder, home, libraryPath, systemPath;
         std::string pathBefore;
         std::string libraryOption;  // empty: none appended
         std::string pathAfter;
     };
     const Case cases[] = {
-        {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll", "", "",
-         "C:\\Windows", "", "C:\\Windows"},
-        {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll",
-         "C:\\native", "", "C:\\Windows",
-         "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib", "C:\\Windows"},
-        {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll",
-         "%APP%\\native", "", "C:\\Windows",
-         "-Djava.library.path=C:\\App\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib", "C:\\Windows"},
+        {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "", "C:\\Windows", "",
+         "C:\\Windows"},
+        {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "C:\\native", "",
+         "C:\\Windows", "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
+         "C:\\Windows"},
+        {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "%APP%\\native", "",
+         "C:\\Windows", "-Djava.library.path=C:\\App\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
+         "C:\\Windows"},
         {"system path extends Path after the library path took it", WindowsLayout(), "C:\\Apps\\Tool\\",
-         "C:\\jre\\bin\\client\\jvm.dll", "C:\\native", "%APP%\\bin;D:\\tools", "C:\\Windows",
+         "C:\\jre\\", "C:\\native", "%APP%\\bin;D:\\tools", "C:\\Windows",
          "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
          "C:\\Windows;C:\\App\\bin;D:\\tools"},
-        {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\bin\\client\\jvm.dll", "",
-         "D:\\tools", "C:\\Windows", "", "C:\\Windows;D:\\tools"},
-        {"Linux separators and PATH", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/lib/server/libjvm.so",
-         "/opt/native", "/opt/app/bin", "/usr/bin",
-         "-Djava.library.path=/opt/native:/opt/app/:.:/usr/bin:/usr/lib/jvm/jdk/lib", "/usr/bin:/opt/app/bin"},
+        {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "D:\\tools",
+         "C:\\Windows", "", "C:\\Windows;D:\\tools"},
+        {"Linux separators and PATH", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/", "/opt/native", "/opt/app/bin",
+         "/usr/bin", "-Djava.library.path=/opt/native:/opt/app/:.:/usr/bin:/usr/lib/jvm/jdk/lib",
+         "/usr/bin:/opt/app/bin"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +197,7 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         settings.classPath = "a.jar";
         settings.libraryPath = c.libraryPath;
         settings.systemPath = c.systemPath;
-        const Options options = BuildVmOptions(os, c.layout, settings, c.jvmPath, c.executableFolder);
+        const Options options = BuiltOptions(os, c.layout, settings, c.home, c.executableFolder);
         ExtendSearchPath(os, c.layout, settings);
         Options expected{"-Djava.class.path=a.jar"};
         if (!c.libraryOption.empty()) expected.push_back(c.libraryOption);
@@ -186,27 +209,27 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
     }
 }
 
-TEST(SetRuntimeVariables, JvmPathAndHomeFromTheLibrary) {
+TEST(SetRuntimeVariables, LibraryAndHomeOfTheRecord) {
     struct Case {
-        const RuntimeLayout& layout;
-        std::string jvmPath, home;
+        std::string home, jvmLibrary, homeVariable;
     };
     const Case cases[] = {
-        {WindowsLayout(), "C:\\Java\\jre\\bin\\client\\jvm.dll", "C:\\Java\\jre"},
-        {WindowsLayout(), "C:\\jdk5\\jre\\bin\\server\\jvm.dll", "C:\\jdk5\\jre"},
-        {WindowsLayout(), "runtime\\bin\\client\\jvm.dll", "runtime"},
-        {WindowsLayout(), "bin\\client\\jvm.dll", "bin"},
-        {WindowsLayout(), "jvm.dll", "jvm.dll"},
-        {WindowsLayout(), "", ""},
-        {PosixLayout(), "/usr/lib/jvm/jdk-17/lib/server/libjvm.so", "/usr/lib/jvm/jdk-17"},
+        {"C:\\Java\\jre\\", "C:\\Java\\jre\\bin\\client\\jvm.dll", "C:\\Java\\jre"},
+        {"C:\\jdk5\\jre\\", "C:\\jdk5\\jre\\bin\\server\\jvm.dll", "C:\\jdk5\\jre"},
+        {"runtime\\", "runtime\\bin\\client\\jvm.dll", "runtime"},
+        // A home written with forward slashes keeps them.
+        {"C:/Java/jdk/", "C:/Java/jdk/bin\\server\\jvm.dll", "C:/Java/jdk"},
+        {"/usr/lib/jvm/jdk-17/", "/usr/lib/jvm/jdk-17/lib/server/libjvm.so", "/usr/lib/jvm/jdk-17"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.jvmPath);
+        SCOPED_TRACE(c.jvmLibrary);
         FakeOs os;
-        SetRuntimeVariables(os, c.layout, c.jvmPath);
-        EXPECT_EQ(os.environment["KX_JVM_PATH"], c.jvmPath);
-        EXPECT_EQ(os.environment["KX_JVM_HOME"], c.home);
-        EXPECT_EQ(JvmHomeOf(c.jvmPath, c.layout.separator), c.home);
+        JavaRuntime runtime;
+        runtime.home = c.home;
+        runtime.jvmLibrary = c.jvmLibrary;
+        SetRuntimeVariables(os, runtime);
+        EXPECT_EQ(os.environment["KX_JVM_PATH"], c.jvmLibrary);
+        EXPECT_EQ(os.environment["KX_JVM_HOME"], c.homeVariable);
     }
 }
 

@@ -17,7 +17,13 @@ struct CheckContext {
     const RuntimeLayout& layout;
     JvmType jvmType;
     SearchLog& log;
+    // What the checks passed over for its processor.
+    std::vector<ForeignLibrary> foreign;
 };
+
+void Note(std::vector<ForeignLibrary>& into, std::vector<ForeignLibrary>& from) {
+    into.insert(into.end(), from.begin(), from.end());
+}
 
 // A JRE has no server VM of its own to favour: its libraries are looked for
 // in the default order.
@@ -27,7 +33,8 @@ JvmType CheckType(const JreCandidate& c, JvmType type) {
 
 bool CheckCandidate(void* context, JreCandidate& c) {
     CheckContext& k = *static_cast<CheckContext*>(context);
-    const JvmLibraryFile library = FindJvmLibrary(k.os, k.layout, c.home, CheckType(c, k.jvmType), &k.log);
+    JvmLibraryFile library = FindJvmLibrary(k.os, k.layout, c.home, CheckType(c, k.jvmType), &k.log);
+    Note(k.foreign, library.foreign);
     c.jvmPath = library.path;
     if (!library.path.empty()) c.hasServerVm = library.serverVm;
     c.machine = library.machine;
@@ -47,10 +54,12 @@ bool Choose(std::vector<JreCandidate>& candidates, const SearchCriteria& criteri
         for (const JreCandidate& c : candidates) log.Line("    " + DescribeCandidate(c));
         log.Line("  chosen: " + DescribeCandidate(*chosen));
     }
-    JvmLibraryFile library{chosen->jvmPath, chosen->hasServerVm, chosen->machine};
+    JvmLibraryFile library{chosen->jvmPath, chosen->hasServerVm, chosen->machine, {}};
     // Checked in the default order; loaded in the order the type asks for.
-    if (CheckType(*chosen, criteria.jvmType) != criteria.jvmType)
+    if (CheckType(*chosen, criteria.jvmType) != criteria.jvmType) {
         library = FindJvmLibrary(context.os, context.layout, chosen->home, criteria.jvmType, &log);
+        Note(context.foreign, library.foreign);
+    }
     if (library.path.empty()) return false;
     runtime.home = chosen->home;
     runtime.jvmLibrary = library.path;
@@ -82,23 +91,28 @@ JavaRuntime RuntimeAt(Os& os, const RuntimeLayout& layout, const std::string& ho
     return runtime;
 }
 
-bool FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                          JavaRuntime& runtime) {
-    CheckContext context{os, layout, criteria.jvmType, log};
+RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
+                                   SearchLog& log) {
+    CheckContext context{os, layout, criteria.jvmType, log, {}};
+    RuntimeSearch result;
     if (!layout.hasRegistry) {
         std::vector<JreCandidate> candidates = CollectInstalledRuntimes(os, layout, criteria, log);
-        return Choose(candidates, criteria, context, runtime);
+        result.found = Choose(candidates, criteria, context, result.runtime);
+    } else {
+        auto search = [&](const auto& sources) {
+            std::vector<JreCandidate> candidates;
+            for (const RegistrySource& source : sources)
+                if (Searches(criteria.jvmSource, source.jdk))
+                    CollectRegistryCandidates(os, layout, criteria, source, log, candidates);
+            return Choose(candidates, criteria, context, result.runtime);
+        };
+        // A machine where the JavaSoft keys name a runtime behaves as it
+        // always did; the keys of current runtimes are only the next place
+        // to look.
+        result.found = search(kClassicRegistrySources) || search(kCurrentRegistrySources);
     }
-    auto search = [&](const auto& sources) {
-        std::vector<JreCandidate> candidates;
-        for (const RegistrySource& source : sources)
-            if (Searches(criteria.jvmSource, source.jdk))
-                CollectRegistryCandidates(os, layout, criteria, source, log, candidates);
-        return Choose(candidates, criteria, context, runtime);
-    };
-    // A machine where the JavaSoft keys name a runtime behaves as it always
-    // did; the keys of current runtimes are only the next place to look.
-    return search(kClassicRegistrySources) || search(kCurrentRegistrySources);
+    result.foreign = std::move(context.foreign);
+    return result;
 }
 
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
@@ -142,19 +156,21 @@ bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string
     return false;
 }
 
-bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                      JavaRuntime& runtime) {
+RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
+                               SearchLog& log) {
+    RuntimeSearch result;
+    JavaRuntime& runtime = result.runtime;
     std::string value;
     if (!os.GetEnv("JAVA_HOME", value) || value.empty()) {
         log.Line("source JAVA_HOME: not set");
-        return false;
+        return result;
     }
     const std::string home = WithTrailingSeparator(value, layout);
     // "JVM Source" applies here as to installed runtimes.
     const bool isJdk = os.PathExists(home + layout.compilerMarker);
     if (!Searches(criteria.jvmSource, isJdk)) {
         log.Line("source JAVA_HOME: " + home + ": not of the kind \"JVM Source\" asks for");
-        return false;
+        return result;
     }
     ReleaseFile release;
     const bool known = ReadRelease(os, home, release) && !release.version.empty();
@@ -165,15 +181,17 @@ bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria&
                             : IsOpenBound(criteria.minVersion) && IsOpenBound(criteria.maxVersion);
     log.Line("source JAVA_HOME: " + home + ", version " + (known ? release.version : std::string("unknown")) +
              (fits ? "" : ": outside the range"));
-    if (!fits) return false;
+    if (!fits) return result;
     std::string runtimeHome = home;
     JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
+    result.foreign = std::move(library.foreign);
     // A JDK of Java 8 or older keeps its runtime in its jre folder.
     if (library.path.empty() && !layout.jdkRuntimeFolder.empty()) {
         runtimeHome = home + layout.jdkRuntimeFolder;
         library = FindJvmLibrary(os, layout, runtimeHome, criteria.jvmType, &log);
+        Note(result.foreign, library.foreign);
     }
-    if (library.path.empty()) return false;
+    if (library.path.empty()) return result;
     runtime.home = runtimeHome;
     runtime.jvmLibrary = library.path;
     runtime.serverVm = library.serverVm;
@@ -182,7 +200,8 @@ bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria&
     runtime.release = std::move(release);
     runtime.jdk = isJdk;
     runtime.origin = RuntimeOrigin::JavaHome;
-    return true;
+    result.found = true;
+    return result;
 }
 
 RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
@@ -191,10 +210,19 @@ RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCrite
     log.trace = &trace;
     RuntimeSearch result;
     auto accept = [&](const std::string& home, RuntimeOrigin origin) {
-        const JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
+        JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
+        Note(result.foreign, library.foreign);
         if (library.path.empty()) return false;
         result.runtime = RuntimeAt(os, layout, home, library, origin);
         return result.found = true;
+    };
+    auto take = [&](RuntimeSearch found) {
+        Note(result.foreign, found.foreign);
+        if (found.found) {
+            result.found = true;
+            result.runtime = std::move(found.runtime);
+        }
+        return result.found;
     };
 
     if (criteria.jrePath.empty()) {
@@ -211,16 +239,9 @@ RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCrite
         log.Line("source beside the executable: no runtime");
     }
     log.Line(layout.hasRegistry ? "source registry:" : "source installed runtimes:");
-    if (FindInstalledRuntime(os, layout, criteria, log, result.runtime)) {
-        result.found = true;
-        return result;
-    }
+    if (take(FindInstalledRuntime(os, layout, criteria, log))) return result;
     log.Line("  no candidate");
-    result.found = FindFromJavaHome(os, layout, criteria, log, result.runtime);
-    if (!result.found) {
-        result.runtime = JavaRuntime();
-        result.foreign = std::move(log.foreign);
-    }
+    take(FindFromJavaHome(os, layout, criteria, log));
     return result;
 }
 

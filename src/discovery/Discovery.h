@@ -19,7 +19,7 @@ struct RuntimeSearch {
     // The runtime chosen, when one was.
     JavaRuntime runtime;
     // What was passed over because it cannot be loaded by this launcher, in
-    // the order met: the not-found text names the first one's processor.
+    // the order met: the not-found text names the last one's processor.
     std::vector<ForeignLibrary> foreign;
 
     bool Found() const { return found; }
@@ -38,17 +38,17 @@ JavaRuntime RuntimeAt(Os& os, const RuntimeLayout& layout, const std::string& ho
 
 // The installed runtime chosen: from the registry on Windows (the JavaSoft
 // keys, then those of current runtimes), from the runtimes folder
-// elsewhere; false when none qualifies.
-bool FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                          JavaRuntime& runtime);
+// elsewhere; none found when none qualifies.
+RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
+                                   SearchLog& log);
 
 // The private runtime beside the executable, or false.
 bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string& executableFolder,
                           std::string& home);
 // The runtime that JAVA_HOME names, when its kind is searched and its
 // version (from its release file) is within the range.
-bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria, SearchLog& log,
-                      JavaRuntime& runtime);
+RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria& criteria,
+                               SearchLog& log);
 
 // The requirement phrase of the not-found message (texts 217 to 221).
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion);

@@ -13,7 +13,8 @@ constexpr size_t kHeaderBytes = 4096;
 }  // namespace
 
 JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                              SearchLog* log) {
+                              const SearchLog* log) {
+    JvmLibraryFile found;
     struct Variant {
         const std::string* relative;
         bool server;
@@ -47,22 +48,25 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
         const uint16_t machine = os.ReadFilePrefix(path, kHeaderBytes, header) ? LibraryMachine(header)
                                                                                 : kMachineUnknown;
         if (machine != kMachineUnknown && machine != NativeMachine()) {
+            found.foreign.push_back(ForeignLibrary{path, machine});
             if (log) {
-                log->foreign.push_back(ForeignLibrary{path, machine});
                 log->Line("    " + path + ": built for " + MachineName(machine) + ", not for " +
                           MachineName(NativeMachine()) + ": passed over");
             }
             continue;
         }
         if (log) log->Line("    " + path + ": found");
-        return JvmLibraryFile{path, order[k].server, machine};
+        found.path = path;
+        found.serverVm = order[k].server;
+        found.machine = machine;
+        return found;
     }
     if (log) log->Line("    no JVM library for JVM type " + std::string(JvmTypeName(type)) + " in " + home);
-    return JvmLibraryFile();
+    return found;
 }
 
 std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                             SearchLog* log) {
+                             const SearchLog* log) {
     return FindJvmLibrary(os, layout, home, type, log).path;
 }
 

@@ -13,11 +13,9 @@
 
 namespace launcher {
 
-// The trace a search writes as it goes, and the libraries it passed over
-// because they were built for another processor (for the not-found text).
+// The trace a search writes as it goes.
 struct SearchLog {
     const Trace* trace = nullptr;
-    std::vector<ForeignLibrary> foreign;
 
     bool Tracing() const { return trace && trace->On(); }
     void Line(const std::string& text) const {
@@ -33,16 +31,19 @@ struct JvmLibraryFile {
     // From its header; kMachineUnknown when it is neither PE nor ELF (the
     // loader then says what is wrong with it).
     uint16_t machine = 0;
+    // Libraries of the home passed over because they are built for another
+    // processor.
+    std::vector<ForeignLibrary> foreign;
 };
 
 // The JVM library of `home` (which ends in a separator) for `type`. A
 // library whose header names another processor than the launcher's own
-// never qualifies: it is noted in `log` and passed over.
+// never qualifies: it is passed over, and named in the result.
 JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                              SearchLog* log = nullptr);
+                              const SearchLog* log = nullptr);
 // The same, its path alone (empty when there is none).
 std::string LocateJvmLibrary(Os& os, const RuntimeLayout& layout, const std::string& home, JvmType type,
-                             SearchLog* log = nullptr);
+                             const SearchLog* log = nullptr);
 
 // Whether `home` holds the runtime's marker library (bin\java.dll).
 bool HasJavaRuntime(Os& os, const RuntimeLayout& layout, const std::string& home);

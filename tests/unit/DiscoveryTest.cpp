@@ -57,8 +57,8 @@ std::string ChosenLibrary(FakeOs& os, const RuntimeLayout& layout, const SearchC
     Trace off;
     SearchLog log;
     log.trace = &off;
-    JavaRuntime runtime;
-    return FindInstalledRuntime(os, layout, criteria, log, runtime) ? runtime.jvmLibrary : std::string();
+    const RuntimeSearch search = FindInstalledRuntime(os, layout, criteria, log);
+    return search.Found() ? search.runtime.jvmLibrary : std::string();
 }
 
 bool StartsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }

@@ -15,7 +15,10 @@
 #                and 48 pixel images present
 #   manifest     RT_MANIFEST 1: well-formed XML, the launcher's own identity and
 #                the common controls 6.0.0.0 dependency for the --arch
-#                processor, requestedExecutionLevel asInvoker
+#                processor, requestedExecutionLevel asInvoker; in the
+#                application's windowsSettings, each in its own namespace,
+#                dpiAware true/PM, dpiAwareness PerMonitorV2 with PerMonitor
+#                as the next value, and longPathAware true
 #   version      the version resource in language 1033: file and product
 #                version the same four numbers, written out as the texts
 #                FileVersion and ProductVersion, the numbers of the file
@@ -102,6 +105,11 @@ EXPECTED_DIALOG = {
 }
 
 ICON_SIZES = (16, 32, 48)
+
+# Namespaces of the manifest's application settings.
+ASM_V3 = "urn:schemas-microsoft-com:asm.v3"
+SETTINGS_2005 = "http://schemas.microsoft.com/SMI/2005/WindowsSettings"
+SETTINGS_2016 = "http://schemas.microsoft.com/SMI/2016/WindowsSettings"
 
 COMMON_CONTROLS = {
     "name": "Microsoft.Windows.Common-Controls",
@@ -530,11 +538,46 @@ def check_manifest(pe, arch):
     levels = [element.get("level") for element in root.iter() if local_name(element.tag) == "requestedExecutionLevel"]
     if levels != ["asInvoker"]:
         result.problems.append(f"requestedExecutionLevel is {levels or 'missing'}, expected ['asInvoker']")
-    dpi = [(element.text or "").strip() for element in root.iter() if local_name(element.tag) == "dpiAware"]
-    if dpi != ["true/PM"]:
-        result.problems.append(f"dpiAware is {dpi!r}, expected ['true/PM']")
-    result.summary = f"common controls 6.0.0.0 {want_arch}, asInvoker, dpiAware true/PM"
+    result.problems.extend(check_window_settings(root))
+    result.summary = (f"common controls 6.0.0.0 {want_arch}, asInvoker, dpiAware true/PM, "
+                      f"dpiAwareness PerMonitorV2 then PerMonitor, longPathAware")
     return result
+
+
+def window_settings(root):
+    """{(namespace, name): [texts]} of the elements in the windowsSettings of
+    the asm.v3 application element, where Windows reads them."""
+    found = {}
+    for application in root.iter(f"{{{ASM_V3}}}application"):
+        for settings in application.iter(f"{{{ASM_V3}}}windowsSettings"):
+            for element in settings:
+                namespace, _, name = element.tag[1:].partition("}") if element.tag.startswith("{") else ("", "", element.tag)
+                found.setdefault((namespace, name), []).append((element.text or "").strip())
+    return found
+
+
+def check_window_settings(root):
+    """Problems with the DPI awareness and long path declarations; Windows
+    compares their values without regard to case and ignores an element
+    outside its own namespace."""
+    settings = window_settings(root)
+    problems = []
+    for name, namespace in (("dpiAware", SETTINGS_2005), ("dpiAwareness", SETTINGS_2016),
+                            ("longPathAware", SETTINGS_2016)):
+        elsewhere = sorted(ns for ns, other in settings if other == name and ns != namespace)
+        if elsewhere:
+            problems.append(f"{name} in the namespace {elsewhere[0]!r}, which Windows ignores; expected {namespace!r}")
+    dpi_aware = [text.lower() for text in settings.get((SETTINGS_2005, "dpiAware"), [])]
+    if dpi_aware != ["true/pm"]:
+        problems.append(f"dpiAware is {dpi_aware!r}, expected ['true/pm'] (per monitor on 8.1, system on older)")
+    awareness = settings.get((SETTINGS_2016, "dpiAwareness"), [])
+    values = [value.strip().lower() for value in awareness[0].split(",")] if len(awareness) == 1 else []
+    if values[:2] != ["permonitorv2", "permonitor"]:
+        problems.append(f"dpiAwareness is {awareness!r}, expected PerMonitorV2 first and PerMonitor after it")
+    long_paths = [text.lower() for text in settings.get((SETTINGS_2016, "longPathAware"), [])]
+    if long_paths != ["true"]:
+        problems.append(f"longPathAware is {long_paths!r}, expected ['true']")
+    return problems
 
 
 def version_numbers(text):

@@ -264,6 +264,16 @@ def patch_bytes(old, new, encoding="ascii"):
     return mutate
 
 
+def patch_each(*pairs):
+    """Replaces each (old, new) pair of ASCII texts, every one found once."""
+    def mutate(pe):
+        data = bytearray(pe.__data__)
+        for old, new in pairs:
+            replace_once(data, old.encode("ascii"), new.encode("ascii"))
+        return data
+    return mutate
+
+
 def patch_text(old, new):
     return patch_bytes(old, new, "utf-16-le")
 
@@ -362,6 +372,20 @@ MUTATIONS = [
     ("manifest controls version", patch_bytes("version='6.0.0.0'", "version='5.8.0.0'"), "manifest", "common controls version"),
     ("manifest level", patch_bytes("level='asInvoker'", "level='asInvokex'"), "manifest", "requestedExecutionLevel"),
     ("manifest not XML", patch_bytes("</assembly>", "</assemblx>"), "manifest", "not well-formed"),
+    ("dpiAware system-wide only", patch_bytes(">true/PM</dpiAware>", ">true   </dpiAware>"), "manifest",
+     "dpiAware is ['true']"),
+    ("dpiAwareness per monitor first", patch_bytes(">PerMonitorV2, PerMonitor<", ">PerMonitor, PerMonitorV2<"),
+     "manifest", "expected PerMonitorV2 first"),
+    ("dpiAwareness without its fallback", patch_bytes(">PerMonitorV2, PerMonitor<", ">PerMonitorV2            <"),
+     "manifest", "PerMonitor after it"),
+    ("2016 settings in the old namespace", patch_bytes("ws='http://schemas.microsoft.com/SMI/2016/",
+                                                       "ws='http://schemas.microsoft.com/SMI/2005/"),
+     "manifest", "dpiAwareness in the namespace 'http://schemas.microsoft.com/SMI/2005/WindowsSettings'"),
+    ("longPathAware not true", patch_bytes(">true</ws:longPathAware>", ">yes!</ws:longPathAware>"), "manifest",
+     "longPathAware is ['yes!']"),
+    ("longPathAware missing", patch_each(("<ws:longPathAware>", "<ws:longPathAwarX>"),
+                                         ("</ws:longPathAware>", "</ws:longPathAwarX>")),
+     "manifest", "longPathAware is []"),
     ("product version", patch_fixed_version(5, 7), "version", "product version (0, 0, 0, 7) differs"),
     ("file version numbers", patch_fixed_version(3, 2), "version", "file version 0.0.0.2, expected 0.0.0.0"),
     ("file version text", patch_text("FileVersion\0\0" + "0.0.0.0", "FileVersion\0\0" + "0.0.0.9"), "version",

@@ -27,22 +27,17 @@ for size in 48 32 16; do
   "$convert" "$work/master.png" -filter Lanczos -resize "${size}x${size}" -unsharp 0x0.6 -strip -depth 8 \
     -define png:color-type=6 -define png:compression-level=9 "$work/icon-$size.png"
 done
-# The 32 and 16 pixel entries are uncompressed 32-bit bitmaps with alpha; the
-# 48 pixel one is stored as PNG (read by Windows since Vista), a third of its
-# bitmap's size.
-"$convert" "$work/icon-32.png" "$work/icon-16.png" -depth 8 "$work/small.ico"
-python3 - "$work/small.ico" "$work/icon-48.png" "$here/launcher.ico" <<'PY'
+# Every entry is stored as PNG, which Windows reads in icons of any size
+# since Vista: a third of a 32-bit bitmap's size, and the executable carries
+# the icon whether or not an application brands it.
+python3 - "$work/icon-48.png" "$work/icon-32.png" "$work/icon-16.png" "$here/launcher.ico" <<'PY'
 import struct, sys
-small, png, out = open(sys.argv[1], "rb").read(), open(sys.argv[2], "rb").read(), sys.argv[3]
-count = struct.unpack_from("<H", small, 4)[0]
-entries = [(48, 48, png)]
-for i in range(count):
-    w, h, _, _, _, _, size, offset = struct.unpack_from("<BBBBHHII", small, 6 + 16 * i)
-    entries.append((w, h, small[offset:offset + size]))
+pngs, out = sys.argv[1:4], sys.argv[4]
+entries = [(size, open(path, "rb").read()) for size, path in zip((48, 32, 16), pngs)]
 offset = 6 + 16 * len(entries)
 header, data = struct.pack("<HHH", 0, 1, len(entries)), b""
-for w, h, image in entries:
-    header += struct.pack("<BBBBHHII", w, h, 0, 0, 1, 32, len(image), offset + len(data))
+for size, image in entries:
+    header += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(image), offset + len(data))
     data += image
 open(out, "wb").write(header + data)
 PY

@@ -33,17 +33,17 @@ ReleaseFile ParseRelease(const std::string& contents) {
     ReleaseFile release;
     ReleaseValue(contents, "JAVA_VERSION", release.version);
     ReleaseValue(contents, "JVM_VARIANT", release.vmVariant);
-    std::string modules;
-    if (ReleaseValue(contents, "MODULES", modules)) {
-        size_t start = 0;
-        while (start < modules.size()) {
-            size_t end = modules.find(' ', start);
-            if (end == std::string::npos) end = modules.size();
-            if (end > start) release.modules.push_back(modules.substr(start, end - start));
-            start = end + 1;
-        }
-    }
+    ReleaseValue(contents, "MODULES", release.modules);
     return release;
+}
+
+bool ListsModule(const ReleaseFile& release, const std::string& module) {
+    const std::string& list = release.modules;
+    for (size_t at = list.find(module); at != std::string::npos; at = list.find(module, at + 1)) {
+        const size_t end = at + module.size();
+        if ((at == 0 || list[at - 1] == ' ') && (end == list.size() || list[end] == ' ')) return true;
+    }
+    return false;
 }
 
 bool ReadRelease(Os& os, const std::string& home, ReleaseFile& release) {

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <string>
-#include <vector>
 
 #include "support/Os.h"
 
@@ -20,9 +19,13 @@ struct ReleaseFile {
     // JVM_VARIANT; most OpenJDK builds do not name one.
     std::string vmVariant;
     // MODULES, the modules of the runtime's image (a jlink image's own among
-    // them); empty when the file lists none.
-    std::vector<std::string> modules;
+    // them), separated by spaces as the file lists them; empty when it lists
+    // none.
+    std::string modules;
 };
+
+// Whether the release file lists `module` among the runtime's modules.
+bool ListsModule(const ReleaseFile& release, const std::string& module);
 
 // The value of `key` (JAVA_VERSION, JVM_VARIANT...) in a release file's
 // contents, its quotes removed; false when it has none.

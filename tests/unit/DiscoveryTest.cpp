@@ -739,7 +739,10 @@ TEST(FindRuntime, TheChosenRuntimeIsOneRecord) {
         EXPECT_EQ(r.origin, c.origin);
         if (!c.releaseFile.empty()) {
             EXPECT_EQ(r.release.vmVariant, "Hotspot");
-            EXPECT_EQ(r.release.modules, (std::vector<std::string>{"java.base", "app.core"}));
+            EXPECT_TRUE(ListsModule(r.release, "app.core"));
+            EXPECT_TRUE(ListsModule(r.release, "java.base"));
+            EXPECT_FALSE(ListsModule(r.release, "app"));
+            EXPECT_FALSE(ListsModule(r.release, "java"));
         }
         int releaseReads = 0;
         for (const std::string& call : os.calls) releaseReads += call == "ReadFilePrefix " + c.releaseFile;

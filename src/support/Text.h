@@ -2,7 +2,6 @@
 // numbers in byte strings.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -38,16 +37,6 @@ bool HasNonAscii(const std::string& text);
 size_t FindLastCharacter(const std::string& text, char c, size_t from = 0);
 // `text` with each `from` replaced by `to` (both ASCII).
 std::string ReplaceCharacter(std::string text, char from, char to);
-
-// A printf-style format with its arguments, as the Java VM hands its output
-// to a vfprintf hook. The C library's own formatter cannot serve: on Windows
-// the VM's runtime and the launcher's differ in what they understand (%zu),
-// and the one that knows everything is large. Flags, width, precision and
-// the length modifiers of C99 and Microsoft's (I, I32, I64) are honoured;
-// floating-point values are written with the precision asked for (6 by
-// default) in plain decimal notation. An unknown conversion ends the text
-// there, so that no argument is ever read as the wrong type.
-std::string FormatArguments(const char* format, va_list arguments);
 
 // `size` bytes (at most 4) at `offset`, least significant first. The caller
 // checks that they lie inside `bytes`.

@@ -2,6 +2,7 @@
 #include "vm/JavaVm.h"
 
 #include "resources/strings.h"
+#include "support/Printf.h"
 #include "support/Text.h"
 #include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"

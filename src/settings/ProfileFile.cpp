@@ -106,15 +106,8 @@ std::string Trim(const std::string& text) { return TrimEnd(TrimStart(text)); }
 // The text up to its first NUL, as a C string would see it.
 std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 bool SameName(const std::string& stored, const std::string& wanted) {
-    const std::string name = UpToNul(stored);
-    if (name.size() != wanted.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (AsciiUpper(name[i]) != AsciiUpper(wanted[i])) return false;
-    }
-    return true;
+    return EqualsIgnoringAsciiCase(UpToNul(stored), wanted);
 }
 
 // UTF-16 bytes from `start` on, in either byte order, as UTF-8; an odd last

@@ -1,4 +1,4 @@
-// The UTF codec, character scans and byte readers.
+// The UTF codec, character scans, the small text helpers and byte readers.
 #include "support/Text.h"
 
 namespace launcher {
@@ -115,6 +115,41 @@ size_t FindLastCharacter(const std::string& text, char c, size_t from) {
 std::string ReplaceCharacter(std::string text, char from, char to) {
     for (char& c : text)
         if (c == from) c = to;
+    return text;
+}
+
+namespace {
+
+template <typename Char>
+Char AsciiLower(Char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<Char>(c - 'A' + 'a') : c;
+}
+
+template <typename View>
+bool SameIgnoringAsciiCase(View a, View b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+    return true;
+}
+
+}  // namespace
+
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
+
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b) { return SameIgnoringAsciiCase(a, b); }
+
+uint64_t Fnv1a(std::string_view bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char c : bytes) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return hash;
+}
+
+std::string HexDigits(uint64_t value, size_t digits) {
+    if (digits == 0)
+        for (uint64_t rest = value; rest != 0 || digits == 0; rest >>= 4) ++digits;
+    std::string text(digits, '0');
+    for (size_t i = digits; i-- > 0 && value != 0; value >>= 4) text[i] = "0123456789abcdef"[value & 15];
     return text;
 }
 

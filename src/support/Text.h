@@ -1,10 +1,12 @@
-// Text: the one UTF-8/UTF-16 codec, character scans, and little-endian
-// numbers in byte strings.
+// Text: the one UTF-8/UTF-16 codec, character scans, the small text helpers
+// (case-insensitive names, hashes, hexadecimal) and little-endian numbers in
+// byte strings.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace launcher {
 
@@ -37,6 +39,19 @@ bool HasNonAscii(const std::string& text);
 size_t FindLastCharacter(const std::string& text, char c, size_t from = 0);
 // `text` with each `from` replaced by `to` (both ASCII).
 std::string ReplaceCharacter(std::string text, char from, char to);
+
+// Whether `a` and `b` are the same when ASCII letters are compared without
+// regard to case; every other character compares exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+
+// The 64-bit FNV-1a hash of `bytes`: a key for names and caches, not a
+// defence against anyone.
+uint64_t Fnv1a(std::string_view bytes);
+
+// `value` in lower-case hexadecimal: its lowest `digits` digits, zeros in
+// front where it has fewer; with 0, as many digits as it needs.
+std::string HexDigits(uint64_t value, size_t digits = 0);
 
 // `size` bytes (at most 4) at `offset`, least significant first. The caller
 // checks that they lie inside `bytes`.

@@ -1,6 +1,7 @@
 // Reading a jar's manifest.
 #include "vm/JarManifest.h"
 
+#include "support/Text.h"
 #include "support/Zip.h"
 
 namespace launcher {
@@ -14,16 +15,7 @@ constexpr size_t kTailBytes = 64 * 1024 + 22;
 // A jar's directory is read whole only up to this size.
 constexpr size_t kDirectoryLimit = 16 * 1024 * 1024;
 
-bool SameAttribute(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
+bool SameAttribute(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCase(a, b); }
 
 void AddWords(const std::string& value, std::vector<std::string>& words) {
     size_t start = 0;

@@ -8,6 +8,7 @@
 
 #include "discovery/Release.h"
 #include "settings/JreVersion.h"
+#include "support/Text.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -52,14 +53,7 @@ bool Digits(const std::string& text, size_t from, size_t to, uint64_t* number) {
     return true;
 }
 
-// FNV-1a: a cache key, not a defence against anyone.
-std::string Hash(const std::string& text, size_t digits) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    std::string hex(digits, '0');
-    for (size_t i = digits; i-- > 0; hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
-    return hex;
-}
+std::string Hash(const std::string& text, size_t digits) { return HexDigits(Fnv1a(text), digits); }
 
 void Note(const Trace& trace, const char* what, const std::string& detail) {
     if (trace.On()) trace.Line(std::string("startup cache: ") + what + detail);

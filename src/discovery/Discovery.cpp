@@ -73,20 +73,20 @@ std::string FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Sear
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const bool minOpen = IsOpenBound(minVersion), maxOpen = IsOpenBound(maxVersion);
     if (minOpen && maxOpen) return os.LoadText(IDS_LATEST_VERSION);
-    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), Format(maxVersion));
-    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), Format(minVersion));
-    if (SameNumbers(maxVersion, minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), Format(minVersion));
-    return FormatText(os.LoadText(IDS_VERSION_RANGE), Format(minVersion), Format(maxVersion));
+    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), {Format(maxVersion)});
+    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), {Format(minVersion)});
+    if (SameNumbers(maxVersion, minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), {Format(minVersion)});
+    return FormatText(os.LoadText(IDS_VERSION_RANGE), {Format(minVersion), Format(maxVersion)});
 }
 
 std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const int id = jvmType == JvmType::Server ? IDS_JRE_NOT_FOUND_SERVER : IDS_JRE_NOT_FOUND;
-    return FormatText(os.LoadText(id), BuildRequirementText(os, minVersion, maxVersion));
+    return FormatText(os.LoadText(id), {BuildRequirementText(os, minVersion, maxVersion)});
 }
 
 std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
-    return FormatTexts(os.LoadText(IDS_OTHER_ARCHITECTURE),
-                       {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
+    return FormatText(os.LoadText(IDS_OTHER_ARCHITECTURE),
+                      {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
 std::string NotFoundText(Os& os, const SearchCriteria& criteria, uint16_t foreignMachine) {

@@ -98,7 +98,7 @@ bool Launch::Init() {
         trace_.Line("Java settings: no main class");
         Message failure = Plain(IDS_NO_MAIN_CLASS);
         if (!os_.PathExists(settingsPath_))
-            failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), settingsPath_);
+            failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), {settingsPath_});
         Show(failure);
         return false;
     }

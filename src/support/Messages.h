@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "support/Os.h"
 
@@ -43,12 +44,10 @@ inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
 std::string BuiltInText(int id);
 
 // Formats in the manner of wsprintf for the two conversions the texts use:
-// %s takes the next text argument, %d the number; %% is one percent sign.
-std::string FormatText(const std::string& format, const std::string& s1, const std::string& s2 = std::string(),
-                       int32_t d = 0);
-
-// Each %s in turn takes the next of `texts`.
-std::string FormatTexts(const std::string& format, const std::vector<std::string>& texts);
+// each %s takes the next of `texts` (nothing once they run out), %d the
+// number; %% is one percent sign, and any other character after a percent
+// sign stands for itself.
+std::string FormatText(const std::string& format, std::initializer_list<std::string_view> texts, int32_t number = 0);
 
 // The whole text of a message, its format and text arguments loaded from the
 // executable's string table, its detail on the lines after it.

@@ -71,12 +71,12 @@ std::string FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Sear
 }
 
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
-    const bool minOpen = IsOpenBound(minVersion), maxOpen = IsOpenBound(maxVersion);
+    const bool minOpen = minVersion.IsOpenBound(), maxOpen = maxVersion.IsOpenBound();
     if (minOpen && maxOpen) return os.LoadText(IDS_LATEST_VERSION);
-    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), {Format(maxVersion)});
-    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), {Format(minVersion)});
-    if (SameNumbers(maxVersion, minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), {Format(minVersion)});
-    return FormatText(os.LoadText(IDS_VERSION_RANGE), {Format(minVersion), Format(maxVersion)});
+    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), {maxVersion.Text()});
+    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), {minVersion.Text()});
+    if (maxVersion.SameNumbers(minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), {minVersion.Text()});
+    return FormatText(os.LoadText(IDS_VERSION_RANGE), {minVersion.Text(), maxVersion.Text()});
 }
 
 std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
@@ -128,8 +128,8 @@ bool FindFromJavaHome(Os& os, const RuntimeLayout& layout, const SearchCriteria&
     const bool known = ReadReleaseVersion(os, home, versionText);
     // Without a release file the version is unknown: such a runtime is taken
     // only when the settings set no bound.
-    const bool fits = known ? InRange(Parse(versionText, 0), criteria.minVersion, criteria.maxVersion)
-                            : IsOpenBound(criteria.minVersion) && IsOpenBound(criteria.maxVersion);
+    const bool fits = known ? JreVersion::Parse(versionText, 0).InRange(criteria.minVersion, criteria.maxVersion)
+                            : criteria.minVersion.IsOpenBound() && criteria.maxVersion.IsOpenBound();
     log.Line("source JAVA_HOME: " + home + ", version " + (known ? versionText : std::string("unknown")) +
              (fits ? "" : ": outside the range"));
     if (!fits) return false;

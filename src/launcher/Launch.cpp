@@ -32,7 +32,7 @@ std::string FindLibraryIn(void* context, const std::string& folder) {
     return LocateJvmLibrary(k.os, k.layout, folder, k.type);
 }
 
-std::string Bound(const JreVersion& version, const char* open) { return IsOpenBound(version) ? open : Format(version); }
+std::string Bound(const JreVersion& version, const char* open) { return version.IsOpenBound() ? open : version.Text(); }
 
 }  // namespace
 

@@ -187,8 +187,8 @@ InstanceSettings SettingsFile::ReadInstanceSettings() const {
 JavaSettings SettingsFile::ReadJavaSettings() const {
     JavaSettings settings;
     SearchCriteria& criteria = settings.criteria;
-    criteria.minVersion = MinimumFromSetting(Read(kJavaSection, "Minimum Version"));
-    criteria.maxVersion = MaximumFromSetting(Read(kJavaSection, "Maximum Version"));
+    criteria.minVersion = JreVersion::MinimumFromSetting(Read(kJavaSection, "Minimum Version"));
+    criteria.maxVersion = JreVersion::MaximumFromSetting(Read(kJavaSection, "Maximum Version"));
     criteria.preferredVersions = SplitList(Read(kJavaSection, "Preferred versions"), ";");
     criteria.jrePath = os_.ExpandEnvironment(Read(kJavaSection, kJrePath));
     criteria.jvmType = JvmTypeFromSetting(Read(kJavaSection, "JVM Type"));

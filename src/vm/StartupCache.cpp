@@ -117,7 +117,7 @@ bool Complete(Os& os, const std::string& stem, const char* extension, const Trac
 }  // namespace
 
 int FeatureVersion(const std::string& version) {
-    const JreVersion parsed = Parse(version, 0);
+    const JreVersion parsed = JreVersion::Parse(version, 0);
     if (parsed.count == 0) return 0;
     return parsed.numbers[0] == 1 ? parsed.numbers[1] : parsed.numbers[0];
 }

@@ -20,7 +20,7 @@ struct Message {
     // %s: the string-table text `argumentId` when it is not 0, else `argument`.
     int argumentId = 0;
     std::string argument;
-    // The second %s (text 221 only).
+    // The second %s: the reason the system gave (texts 232 and 233).
     std::string argument2;
     // %d: a system error code, as a signed 32-bit number.
     int32_t number = 0;
@@ -31,11 +31,38 @@ struct Message {
     bool Shown() const { return id != 0; }
 };
 
-inline Message Plain(int id) { return Message{id, 0, {}, {}, 0, {}}; }
-inline Message WithText(int id, std::string text) { return Message{id, 0, std::move(text), {}, 0, {}}; }
-inline Message WithTextId(int id, int argumentId, int32_t number = 0) { return Message{id, argumentId, {}, {}, number, {}}; }
+// The messages by the arguments they take, each set by its name.
+inline Message Plain(int id) {
+    Message message;
+    message.id = id;
+    return message;
+}
+inline Message WithText(int id, std::string text) {
+    Message message = Plain(id);
+    message.argument = std::move(text);
+    return message;
+}
+inline Message WithTextId(int id, int argumentId, int32_t number = 0) {
+    Message message = Plain(id);
+    message.argumentId = argumentId;
+    message.number = number;
+    return message;
+}
 inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
-    return Message{id, 0, std::move(text), {}, number, {}};
+    Message message = WithText(id, std::move(text));
+    message.number = number;
+    return message;
+}
+// A text and the reason the system gave for a failure.
+inline Message WithTextAndReason(int id, std::string text, std::string reason) {
+    Message message = WithText(id, std::move(text));
+    message.argument2 = std::move(reason);
+    return message;
+}
+inline Message WithTextIdAndReason(int id, int argumentId, std::string reason) {
+    Message message = WithTextId(id, argumentId);
+    message.argument2 = std::move(reason);
+    return message;
 }
 
 // The compiled-in copy of the string table (the same texts as the

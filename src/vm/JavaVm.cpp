@@ -146,7 +146,7 @@ Status JavaVm::Load(const std::string& jvmPath) {
     LibraryHandle library = os_.OpenLibrary(*carried, dependencies, error);
     if (!library) {
         if (!error.reason.empty())
-            return Fail(Message{IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, 0, jvmPath, error.reason, 0, {}});
+            return Fail(WithTextAndReason(IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, jvmPath, error.reason));
         return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code)));
     }
     createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
@@ -154,7 +154,7 @@ Status JavaVm::Load(const std::string& jvmPath) {
     // this launcher knows.
     if (!createJavaVM_ || !os_.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error)) {
         if (!error.reason.empty())
-            return Fail(Message{IDS_SYSTEM_ERROR_BECAUSE, IDS_NO_CREATE_JAVA_VM, {}, error.reason, 0, {}});
+            return Fail(WithTextIdAndReason(IDS_SYSTEM_ERROR_BECAUSE, IDS_NO_CREATE_JAVA_VM, error.reason));
         return Fail(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_CREATE_JAVA_VM, static_cast<int32_t>(error.code)));
     }
     return Status();

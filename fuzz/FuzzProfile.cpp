@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "models/WineProfileWriter.h"
 #include "settings/ProfileFile.h"
 
 using fuzz::Quoted;

@@ -74,21 +74,23 @@ bool IsProfileSpace(char c) {
 }
 
 std::string_view TrimStart(std::string_view text) {
-    size_t start = 0;
-    while (start < text.size() && IsProfileSpace(text[start])) ++start;
-    return text.substr(start);
+    while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
+    return text;
 }
 
 std::string_view TrimEnd(std::string_view text) {
-    size_t end = text.size();
-    while (end > 0 && IsProfileSpace(text[end - 1])) --end;
-    return text.substr(0, end);
+    while (!text.empty() && IsProfileSpace(text.back())) text.remove_suffix(1);
+    return text;
 }
 
 std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
 
 // The text up to its first NUL, as a C string would see it.
-std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text.remove_suffix(text.size() - nul);
+    return text;
+}
 
 bool SameName(std::string_view stored, std::string_view wanted) {
     return EqualsIgnoringAsciiCase(UpToNul(stored), wanted);
@@ -144,7 +146,7 @@ std::vector<ProfileSection> ProfileSections(const std::string& text) {
             const size_t close = text.rfind(']', end - 1);
             if (close != std::string::npos && close > begin) {
                 ProfileSection section;
-                section.name = Trim(std::string_view(text).substr(begin + 1, close - begin - 1));
+                section.name = Trim(std::string_view(text.data() + begin + 1, close - begin - 1));
                 section.end = end;
                 sections.push_back(std::move(section));
                 continue;
@@ -162,7 +164,7 @@ std::vector<ProfileSection> ProfileSections(const std::string& text) {
         if (equals == std::string::npos) {
             key.name = text.substr(begin, end - begin);
         } else {
-            key.name = TrimEnd(std::string_view(text).substr(begin, equals - begin));
+            key.name = TrimEnd(std::string_view(text.data() + begin, equals - begin));
             key.hasValue = true;
             key.valueBegin = equals + 1;
             while (key.valueBegin < end && IsProfileSpace(text[key.valueBegin])) ++key.valueBegin;
@@ -259,7 +261,7 @@ std::string ParsedProfile::Value(const std::string& section, const std::string& 
     if (!entry || !entry->hasValue) return std::string();
     const std::string_view value = UpToNul(entry->value);
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-        return std::string(value.substr(1, value.size() - 2));
+        return std::string(value.data() + 1, value.size() - 2);
     }
     return std::string(value);
 }

@@ -153,7 +153,7 @@ std::string HexDigits(uint64_t value, size_t digits) {
     return text;
 }
 
-uint32_t LittleEndian(const std::string& bytes, size_t offset, size_t size) {
+uint32_t LittleEndian(std::string_view bytes, size_t offset, size_t size) {
     uint32_t value = 0;
     for (size_t i = 0; i < size; ++i)
         value |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[offset + i])) << (8 * i);

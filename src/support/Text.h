@@ -55,6 +55,6 @@ std::string HexDigits(uint64_t value, size_t digits = 0);
 
 // `size` bytes (at most 4) at `offset`, least significant first. The caller
 // checks that they lie inside `bytes`.
-uint32_t LittleEndian(const std::string& bytes, size_t offset, size_t size);
+uint32_t LittleEndian(std::string_view bytes, size_t offset, size_t size);
 
 }  // namespace launcher

@@ -99,7 +99,7 @@ bool SameName(const RuntimeLayout& layout, std::string_view a, std::string_view 
 }
 
 bool IsJar(const RuntimeLayout& layout, const std::string& name) {
-    return name.size() > 4 && SameName(layout, std::string_view(name).substr(name.size() - 4), ".jar");
+    return name.size() > 4 && SameName(layout, std::string_view(name.data() + name.size() - 4, 4), ".jar");
 }
 
 // The java command line's way of writing some options, with the value as

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/Text.h"
+
 namespace fuzz {
 
 [[noreturn]] inline void Fail(const char* file, int line, const char* condition, const std::string& detail) {
@@ -18,7 +20,6 @@ namespace fuzz {
 // Bytes as a C string literal would write them, so that a report can be
 // pasted into a test.
 inline std::string Quoted(const std::string& bytes) {
-    static const char kHex[] = "0123456789abcdef";
     std::string out = "\"";
     for (unsigned char c : bytes) {
         if (c == '"' || c == '\\') {
@@ -28,8 +29,7 @@ inline std::string Quoted(const std::string& bytes) {
             out += static_cast<char>(c);
         } else {
             out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
+            out += launcher::HexDigits(c, 2);
             out += "\"\"";  // ends the escape, so a following hex digit stays a character
         }
     }

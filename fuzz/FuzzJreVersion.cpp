@@ -1,4 +1,4 @@
-// Fuzz target: version texts (Parse, Format, Compare, Matches and the range test).
+// Fuzz target: version texts (Parse, Text, Compare, Matches and the range test).
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,15 +7,8 @@
 #include "settings/JreVersion.h"
 
 using fuzz::Quoted;
-using launcher::Compare;
-using launcher::Format;
-using launcher::InRange;
-using launcher::IsOpenBound;
 using launcher::JreVersion;
 using launcher::kUnlimited;
-using launcher::Matches;
-using launcher::Parse;
-using launcher::SameNumbers;
 
 namespace {
 
@@ -35,7 +28,7 @@ int DigitGroups(const std::string& text) {
 }
 
 void CheckParse(const std::string& text, int32_t fill) {
-    const JreVersion v = Parse(text, fill);
+    const JreVersion v = JreVersion::Parse(text, fill);
     const std::string what = Quoted(text) + " fill " + std::to_string(fill) + " gave " + Show(v);
     const int groups = DigitGroups(text);
     FUZZ_CHECK(v.count == (groups > 4 ? 5 : groups), what);
@@ -46,18 +39,18 @@ void CheckParse(const std::string& text, int32_t fill) {
         if (groups == 0) FUZZ_CHECK(v.numbers[k] == 0, what);
         else if (k >= v.count) FUZZ_CHECK(v.numbers[k] == fill, what);
     }
-    // Format writes digits and dots only, and drops only trailing 0 and
+    // Text writes digits and dots only, and drops only trailing 0 and
     // 65535, so the text parses back to the same leading numbers.
-    const std::string formatted = Format(v);
+    const std::string formatted = v.Text();
     for (char c : formatted) FUZZ_CHECK(IsDigit(c) || c == '.', what + " formatted " + Quoted(formatted));
     int last = 3;
     while (last >= 0 && (v.numbers[last] == 0 || v.numbers[last] == kUnlimited)) --last;
-    const JreVersion back = Parse(formatted, 0);
+    const JreVersion back = JreVersion::Parse(formatted, 0);
     for (int k = 0; k < 4; ++k) {
         const int32_t expected = k <= last ? v.numbers[k] : 0;
         FUZZ_CHECK(back.numbers[k] == expected, what + " formatted " + Quoted(formatted) + " read back " + Show(back));
     }
-    FUZZ_CHECK(Compare(v, v) == 0 && SameNumbers(v, v) && Matches(v, v), what);
+    FUZZ_CHECK(v.Compare(v) == 0 && v.SameNumbers(v) && v.Matches(v), what);
 }
 
 }  // namespace
@@ -74,11 +67,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (c == '\n' && index < 2) ++index;
         else parts[index] += c;
     }
-    const JreVersion a = Parse(parts[0], 0), b = Parse(parts[1], kUnlimited), c = Parse(parts[2], 0);
+    const JreVersion a = JreVersion::Parse(parts[0], 0), b = JreVersion::Parse(parts[1], kUnlimited),
+                     c = JreVersion::Parse(parts[2], 0);
     const std::string what = Show(a) + " / " + Show(b) + " / " + Show(c);
-    FUZZ_CHECK(Compare(a, b) == -Compare(b, a), what);
-    FUZZ_CHECK((Compare(a, b) == 0) == SameNumbers(a, b), what);
-    if (Compare(a, b) <= 0 && Compare(b, c) <= 0) FUZZ_CHECK(Compare(a, c) <= 0, what);
+    FUZZ_CHECK(a.Compare(b) == -b.Compare(a), what);
+    FUZZ_CHECK((a.Compare(b) == 0) == a.SameNumbers(b), what);
+    if (a.Compare(b) <= 0 && b.Compare(c) <= 0) FUZZ_CHECK(a.Compare(c) <= 0, what);
 
     // A preferred version with count n matches exactly the candidates whose
     // first n numbers are the same, when the candidate has at least n.
@@ -86,13 +80,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     bool prefixEqual = p.count > 0 && p.count <= candidate.count;
     for (int k = 0; prefixEqual && k < (p.count > 4 ? 4 : p.count); ++k)
         prefixEqual = candidate.numbers[k] == p.numbers[k];
-    FUZZ_CHECK(Matches(candidate, p) == (SameNumbers(candidate, p) || prefixEqual), what);
+    FUZZ_CHECK(candidate.Matches(p) == (candidate.SameNumbers(p) || prefixEqual), what);
 
     // The range: open bounds set no limit, closed ones are inclusive.
-    const JreVersion minimum = launcher::MinimumFromSetting(parts[0]);
-    const JreVersion maximum = launcher::MaximumFromSetting(parts[1]);
-    const bool expected = (IsOpenBound(minimum) || Compare(c, minimum) >= 0) &&
-                          (IsOpenBound(maximum) || Compare(c, maximum) <= 0);
-    FUZZ_CHECK(InRange(c, minimum, maximum) == expected, what);
+    const JreVersion minimum = JreVersion::MinimumFromSetting(parts[0]);
+    const JreVersion maximum = JreVersion::MaximumFromSetting(parts[1]);
+    const bool expected = (minimum.IsOpenBound() || c.Compare(minimum) >= 0) &&
+                          (maximum.IsOpenBound() || c.Compare(maximum) <= 0);
+    FUZZ_CHECK(c.InRange(minimum, maximum) == expected, what);
     return 0;
 }

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "FuzzCheck.h"
+#include "models/WineProfileWriter.h"
 #include "settings/ProfileFile.h"
+#include "support/Text.h"
 
 using fuzz::Quoted;
 using launcher::ProfileValue;
@@ -27,13 +29,6 @@ std::string Trim(const std::string& text) {
 }
 
 std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
-
-std::string Upper(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 bool Has(const std::string& text, const char* characters) { return text.find_first_of(characters) != std::string::npos; }
 
@@ -139,8 +134,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(ProfileWithValue(written, section, key, value) == written, what + " wrote " + Quoted(written));
 
     // The other values of a plain file are left alone.
-    const bool sameEntry = Upper(Trim(UpToNul(otherSection))) == Upper(Trim(section)) &&
-                           Upper(Trim(UpToNul(otherKey))) == Upper(Trim(key));
+    const bool sameEntry = launcher::EqualsIgnoringAsciiCase(Trim(UpToNul(otherSection)), Trim(section)) &&
+                           launcher::EqualsIgnoringAsciiCase(Trim(UpToNul(otherKey)), Trim(key));
     if (!sameEntry && IsPlain(contents)) {
         FUZZ_CHECK(ProfileValue(written, otherSection, otherKey) == ProfileValue(contents, otherSection, otherKey),
                    what + " changed " + Quoted(otherSection) + "/" + Quoted(otherKey) + ": " + Quoted(written));

@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(found ? version == expected : version == "untouched", Quoted(contents) + " gave " + Quoted(version));
     if (found) {
         FUZZ_CHECK(version.find('\n') == std::string::npos, Quoted(version));
-        const launcher::JreVersion parsed = launcher::Parse(version, 0);
+        const launcher::JreVersion parsed = launcher::JreVersion::Parse(version, 0);
         FUZZ_CHECK(parsed.count >= 0 && parsed.count <= 5, Quoted(version));
     }
     return 0;

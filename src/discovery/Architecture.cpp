@@ -40,12 +40,7 @@ std::string MachineName(uint16_t machine) {
     case kMachineX86: return "32-bit (x86)";
     case kMachineX64: return "64-bit (x64)";
     case kMachineArm64: return "ARM64";
-    default: {
-        static const char digits[] = "0123456789abcdef";
-        std::string name = "machine 0x";
-        for (int shift = 12; shift >= 0; shift -= 4) name += digits[(machine >> shift) & 15];
-        return name;
-    }
+    default: return "machine 0x" + HexDigits(machine, 4);
     }
 }
 

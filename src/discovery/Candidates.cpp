@@ -16,7 +16,7 @@ bool Usable(JreCandidate& c, CandidateCheck check) {
 }  // namespace
 
 std::string DescribeCandidate(const JreCandidate& c) {
-    return Format(c.version) + " " + c.home + (c.hasServerVm ? " (server VM)" : "") +
+    return c.version.Text() + " " + c.home + (c.hasServerVm ? " (server VM)" : "") +
            (c.preferredKind ? " (favoured kind)" : "") +
            (c.check == JreCandidate::Check::Pending ? " (library not looked at)" : "");
 }
@@ -27,7 +27,7 @@ void SortCandidates(std::vector<JreCandidate>& candidates, JvmSource source, Jvm
     StableSort(candidates, [&](const JreCandidate& a, const JreCandidate& b) {
         if (byKind && a.preferredKind != b.preferredKind) return a.preferredKind;
         if (favorServer && a.hasServerVm != b.hasServerVm) return a.hasServerVm;
-        return Compare(a.version, b.version) > 0;
+        return a.version.Compare(b.version) > 0;
     });
 }
 
@@ -43,9 +43,9 @@ const JreCandidate* ChooseCandidate(std::vector<JreCandidate>& candidates,
     }
     SortCandidates(candidates, source, jvmType);
     for (const std::string& entry : preferredVersions) {
-        const JreVersion preferred = Parse(entry, 0);
+        const JreVersion preferred = JreVersion::Parse(entry, 0);
         for (JreCandidate& c : candidates)
-            if (Matches(c.version, preferred) && Usable(c, check)) return &c;
+            if (c.version.Matches(preferred) && Usable(c, check)) return &c;
     }
     for (JreCandidate& c : candidates)
         if (Usable(c, check)) return &c;

@@ -86,7 +86,7 @@ JavaRuntime RuntimeAt(Os& os, const RuntimeLayout& layout, const std::string& ho
     runtime.machine = library.machine;
     runtime.origin = origin;
     ReadRelease(os, home, runtime.release);
-    runtime.version = Parse(runtime.release.version, 0);
+    runtime.version = JreVersion::Parse(runtime.release.version, 0);
     runtime.jdk = os.PathExists(home + layout.compilerMarker);
     return runtime;
 }
@@ -116,22 +116,22 @@ RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Se
 }
 
 std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
-    const bool minOpen = IsOpenBound(minVersion), maxOpen = IsOpenBound(maxVersion);
+    const bool minOpen = minVersion.IsOpenBound(), maxOpen = maxVersion.IsOpenBound();
     if (minOpen && maxOpen) return os.LoadText(IDS_LATEST_VERSION);
-    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), Format(maxVersion));
-    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), Format(minVersion));
-    if (SameNumbers(maxVersion, minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), Format(minVersion));
-    return FormatText(os.LoadText(IDS_VERSION_RANGE), Format(minVersion), Format(maxVersion));
+    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), {maxVersion.Text()});
+    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), {minVersion.Text()});
+    if (maxVersion.SameNumbers(minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), {minVersion.Text()});
+    return FormatText(os.LoadText(IDS_VERSION_RANGE), {minVersion.Text(), maxVersion.Text()});
 }
 
 std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const int id = jvmType == JvmType::Server ? IDS_JRE_NOT_FOUND_SERVER : IDS_JRE_NOT_FOUND;
-    return FormatText(os.LoadText(id), BuildRequirementText(os, minVersion, maxVersion));
+    return FormatText(os.LoadText(id), {BuildRequirementText(os, minVersion, maxVersion)});
 }
 
 std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
-    return FormatTexts(os.LoadText(IDS_OTHER_ARCHITECTURE),
-                       {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
+    return FormatText(os.LoadText(IDS_OTHER_ARCHITECTURE),
+                      {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
 std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {
@@ -174,11 +174,11 @@ RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const Search
     }
     ReleaseFile release;
     const bool known = ReadRelease(os, home, release) && !release.version.empty();
-    const JreVersion version = Parse(release.version, 0);
+    const JreVersion version = JreVersion::Parse(release.version, 0);
     // Without a release file the version is unknown: such a runtime is taken
     // only when the settings set no bound.
-    const bool fits = known ? InRange(version, criteria.minVersion, criteria.maxVersion)
-                            : IsOpenBound(criteria.minVersion) && IsOpenBound(criteria.maxVersion);
+    const bool fits = known ? version.InRange(criteria.minVersion, criteria.maxVersion)
+                            : criteria.minVersion.IsOpenBound() && criteria.maxVersion.IsOpenBound();
     log.Line("source JAVA_HOME: " + home + ", version " + (known ? release.version : std::string("unknown")) +
              (fits ? "" : ": outside the range"));
     if (!fits) return result;

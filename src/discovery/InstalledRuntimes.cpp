@@ -28,8 +28,8 @@ std::vector<JreCandidate> CollectInstalledRuntimes(Os& os, const RuntimeLayout& 
         const bool isJdk = os.PathExists(folder + layout.compilerMarker);
         if (!Searches(criteria.jvmSource, isJdk)) continue;
         JreCandidate c;
-        c.version = Parse(release.version, 0);
-        if (!InRange(c.version, criteria.minVersion, criteria.maxVersion)) {
+        c.version = JreVersion::Parse(release.version, 0);
+        if (!c.version.InRange(criteria.minVersion, criteria.maxVersion)) {
             log.Line("    " + folder + ": version " + release.version + " outside the range");
             continue;
         }

@@ -22,7 +22,7 @@ const char* OriginName(RuntimeOrigin origin) {
 
 std::string DescribeRuntime(const JavaRuntime& runtime) {
     std::string text = runtime.jvmLibrary + " (" + OriginName(runtime.origin) + ", version ";
-    text += runtime.version.count == 0 ? std::string("unknown") : Format(runtime.version);
+    text += runtime.version.count == 0 ? std::string("unknown") : runtime.version.Text();
     text += runtime.jdk ? ", JDK" : ", JRE";
     if (runtime.serverVm) text += ", server VM";
     if (!runtime.release.vmVariant.empty()) text += ", " + runtime.release.vmVariant;

@@ -43,7 +43,7 @@ void CollectRegistryCandidates(Os& os, const RuntimeLayout& layout, const Search
     for (const std::string& name : names) {
         const std::string key = source.keyPath + name;
         JreCandidate c;
-        c.version = Parse(name, 0);
+        c.version = JreVersion::Parse(name, 0);
         std::string text;
         bool recorded = false, read = false;
         if (source.home == HomeValue::InstallationPath) {
@@ -53,10 +53,10 @@ void CollectRegistryCandidates(Os& os, const RuntimeLayout& layout, const Search
             recorded = ReadHomeText(os, source, key, text) && !text.empty();
             std::string releaseVersion;
             if (recorded && ReadReleaseVersion(os, WithTrailingSeparator(text, layout), releaseVersion))
-                c.version = Parse(releaseVersion, 0);
+                c.version = JreVersion::Parse(releaseVersion, 0);
         }
-        if (!InRange(c.version, criteria.minVersion, criteria.maxVersion)) {
-            log.Line("    " + name + ": version " + Format(c.version) + " outside the range");
+        if (!c.version.InRange(criteria.minVersion, criteria.maxVersion)) {
+            log.Line("    " + name + ": version " + c.version.Text() + " outside the range");
             continue;
         }
         if (!read) recorded = ReadHomeText(os, source, key, text) && !text.empty();

@@ -19,37 +19,56 @@ enum class HomeValue {
 };
 
 struct RegistrySource {
-    const char* keyPath;
+    const char* keyPath = nullptr;
     // Counts as a JDK for "JVM Source".
-    bool jdk;
+    bool jdk = false;
     // The runtime lies in the home's jre\ folder (a JDK of Java 8 or older).
-    bool appendJre;
-    HomeValue home;
+    bool appendJre = false;
+    HomeValue home = HomeValue::JavaHome;
 };
+
+// The sources by kind: a key of JREs, a key of JDKs, and the JavaSoft key
+// of JDKs whose runtime lies in their jre\ folder.
+constexpr RegistrySource JreSource(const char* keyPath, HomeValue home) {
+    RegistrySource source;
+    source.keyPath = keyPath;
+    source.home = home;
+    return source;
+}
+constexpr RegistrySource JdkSource(const char* keyPath, HomeValue home) {
+    RegistrySource source = JreSource(keyPath, home);
+    source.jdk = true;
+    return source;
+}
+constexpr RegistrySource ClassicJdkSource(const char* keyPath) {
+    RegistrySource source = JdkSource(keyPath, HomeValue::JavaHome);
+    source.appendJre = true;
+    return source;
+}
 
 constexpr const char* kJdkKey = "Software\\JavaSoft\\Java Development Kit\\";
 constexpr const char* kJreKey = "Software\\JavaSoft\\Java Runtime Environment\\";
 
 // The two JavaSoft keys of older runtimes.
 constexpr std::array<RegistrySource, 2> kClassicRegistrySources{{
-    {kJdkKey, true, true, HomeValue::JavaHome},
-    {kJreKey, false, false, HomeValue::JavaHome},
+    ClassicJdkSource(kJdkKey),
+    JreSource(kJreKey, HomeValue::JavaHome),
 }};
 
 // Runtimes since Java 9 register under JavaSoft\JDK and JavaSoft\JRE (their
 // home is the runtime: no jre\ folder), and the OpenJDK builds' installers
 // under their vendor's own key. JDKs first, as with the JavaSoft keys.
 constexpr std::array<RegistrySource, 10> kCurrentRegistrySources{{
-    {"Software\\JavaSoft\\JDK\\", true, false, HomeValue::JavaHome},
-    {"Software\\Eclipse Adoptium\\JDK\\", true, false, HomeValue::MsiPath},
-    {"Software\\Eclipse Foundation\\JDK\\", true, false, HomeValue::MsiPath},
-    {"Software\\AdoptOpenJDK\\JDK\\", true, false, HomeValue::MsiPath},
-    {"Software\\Microsoft\\JDK\\", true, false, HomeValue::MsiPath},
-    {"Software\\Azul Systems\\Zulu\\", true, false, HomeValue::InstallationPath},
-    {"Software\\JavaSoft\\JRE\\", false, false, HomeValue::JavaHome},
-    {"Software\\Eclipse Adoptium\\JRE\\", false, false, HomeValue::MsiPath},
-    {"Software\\Eclipse Foundation\\JRE\\", false, false, HomeValue::MsiPath},
-    {"Software\\AdoptOpenJDK\\JRE\\", false, false, HomeValue::MsiPath},
+    JdkSource("Software\\JavaSoft\\JDK\\", HomeValue::JavaHome),
+    JdkSource("Software\\Eclipse Adoptium\\JDK\\", HomeValue::MsiPath),
+    JdkSource("Software\\Eclipse Foundation\\JDK\\", HomeValue::MsiPath),
+    JdkSource("Software\\AdoptOpenJDK\\JDK\\", HomeValue::MsiPath),
+    JdkSource("Software\\Microsoft\\JDK\\", HomeValue::MsiPath),
+    JdkSource("Software\\Azul Systems\\Zulu\\", HomeValue::InstallationPath),
+    JreSource("Software\\JavaSoft\\JRE\\", HomeValue::JavaHome),
+    JreSource("Software\\Eclipse Adoptium\\JRE\\", HomeValue::MsiPath),
+    JreSource("Software\\Eclipse Foundation\\JRE\\", HomeValue::MsiPath),
+    JreSource("Software\\AdoptOpenJDK\\JRE\\", HomeValue::MsiPath),
 }};
 
 // Appends the candidates of one key whose version lies in the range and

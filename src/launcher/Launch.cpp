@@ -35,7 +35,7 @@ std::string FindLibraryIn(void* context, const std::string& folder) {
     return k.found.path;
 }
 
-std::string Bound(const JreVersion& version, const char* open) { return IsOpenBound(version) ? open : Format(version); }
+std::string Bound(const JreVersion& version, const char* open) { return version.IsOpenBound() ? open : version.Text(); }
 
 }  // namespace
 
@@ -196,7 +196,7 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
     trace_.Line("Java settings: no main class");
     Message failure = Plain(IDS_NO_MAIN_CLASS);
     if (!os_.PathExists(place.settingsFile))
-        failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), place.settingsFile);
+        failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), {place.settingsFile});
     Show(failure);
     return true;
 }

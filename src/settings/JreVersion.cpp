@@ -11,7 +11,7 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
 
-JreVersion Parse(const std::string& text, int32_t fill) {
+JreVersion JreVersion::Parse(std::string_view text, int32_t fill) {
     JreVersion v;
     size_t i = 0;
     const size_t n = text.size();
@@ -35,59 +35,59 @@ JreVersion Parse(const std::string& text, int32_t fill) {
     return v;
 }
 
-std::string Format(const JreVersion& version) {
+std::string JreVersion::Text() const {
     int last = 3;
-    while (last >= 0 && (version.numbers[last] == 0 || version.numbers[last] == kUnlimited)) --last;
+    while (last >= 0 && (numbers[last] == 0 || numbers[last] == kUnlimited)) --last;
     if (last < 0) return "0.0.0.0";
     std::string text;
     for (int k = 0; k <= last; ++k) {
         if (k) text += '.';
-        text += std::to_string(version.numbers[k]);
+        text += std::to_string(numbers[k]);
     }
     return text;
 }
 
-int Compare(const JreVersion& a, const JreVersion& b) {
+int JreVersion::Compare(const JreVersion& other) const {
     for (int k = 0; k < 4; ++k) {
-        if (a.numbers[k] < b.numbers[k]) return -1;
-        if (a.numbers[k] > b.numbers[k]) return 1;
+        if (numbers[k] < other.numbers[k]) return -1;
+        if (numbers[k] > other.numbers[k]) return 1;
     }
     return 0;
 }
 
-bool SameNumbers(const JreVersion& a, const JreVersion& b) { return Compare(a, b) == 0; }
+bool JreVersion::SameNumbers(const JreVersion& other) const { return Compare(other) == 0; }
 
-bool Matches(const JreVersion& c, const JreVersion& p) {
-    if (SameNumbers(c, p)) return true;
-    if (p.count == 0 || p.count > c.count) return false;
-    const int n = p.count > 4 ? 4 : p.count;
+bool JreVersion::Matches(const JreVersion& preferred) const {
+    if (SameNumbers(preferred)) return true;
+    if (preferred.count == 0 || preferred.count > count) return false;
+    const int n = preferred.count > 4 ? 4 : preferred.count;
     for (int k = 0; k < n; ++k)
-        if (c.numbers[k] != p.numbers[k]) return false;
+        if (numbers[k] != preferred.numbers[k]) return false;
     return true;
 }
 
-bool IsOpenBound(const JreVersion& version) {
+bool JreVersion::IsOpenBound() const {
     bool allZero = true, allUnlimited = true;
-    for (int32_t x : version.numbers) {
+    for (int32_t x : numbers) {
         allZero = allZero && x == 0;
         allUnlimited = allUnlimited && x == kUnlimited;
     }
     return allZero || allUnlimited;
 }
 
-JreVersion MinimumFromSetting(const std::string& text) {
+JreVersion JreVersion::MinimumFromSetting(const std::string& text) {
     if (text == "any") return JreVersion{{0, 0, 0, 0}, 4};
     return Parse(text, 0);
 }
 
-JreVersion MaximumFromSetting(const std::string& text) {
+JreVersion JreVersion::MaximumFromSetting(const std::string& text) {
     if (text == "any") return JreVersion{{kUnlimited, kUnlimited, kUnlimited, kUnlimited}, 4};
     return Parse(text, kUnlimited);
 }
 
-bool InRange(const JreVersion& version, const JreVersion& minimum, const JreVersion& maximum) {
-    if (!IsOpenBound(maximum) && Compare(version, maximum) > 0) return false;
-    if (!IsOpenBound(minimum) && Compare(version, minimum) < 0) return false;
+bool JreVersion::InRange(const JreVersion& minimum, const JreVersion& maximum) const {
+    if (!maximum.IsOpenBound() && Compare(maximum) > 0) return false;
+    if (!minimum.IsOpenBound() && Compare(minimum) < 0) return false;
     return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace launcher {
 
@@ -13,26 +14,28 @@ struct JreVersion {
     int32_t numbers[4] = {0, 0, 0, 0};
     // How many digit groups the text held: 0 to 4, or 5 when more followed.
     int32_t count = 0;
+
+    // Every non-digit separates groups; at most four groups are stored.
+    // Components the text did not supply get `fill`. A group too large for
+    // 32 bits saturates at 2147483647.
+    static JreVersion Parse(std::string_view text, int32_t fill);
+    // The bounds of "Minimum Version" and "Maximum Version" ("any" or a version).
+    static JreVersion MinimumFromSetting(const std::string& text);
+    static JreVersion MaximumFromSetting(const std::string& text);
+
+    // The numbers with dots, without the trailing 0 and 65535 components
+    // ("0.0.0.0" when none is left).
+    std::string Text() const;
+    // -1, 0 or 1 as this version is lower than, equal to or higher than `other`.
+    int Compare(const JreVersion& other) const;
+    bool SameNumbers(const JreVersion& other) const;
+    // Whether this candidate satisfies the preferred version `preferred`.
+    bool Matches(const JreVersion& preferred) const;
+    // All four numbers 0, or all four 65535: no limit on that side.
+    bool IsOpenBound() const;
+    // Whether this version lies within the inclusive range; an open bound
+    // sets no limit on its side.
+    bool InRange(const JreVersion& minimum, const JreVersion& maximum) const;
 };
-
-// Every non-digit separates groups; at most four groups are stored. Components
-// the text did not supply get `fill`. A group too large for 32 bits saturates
-// at 2147483647.
-JreVersion Parse(const std::string& text, int32_t fill);
-std::string Format(const JreVersion& version);
-int Compare(const JreVersion& a, const JreVersion& b);
-bool SameNumbers(const JreVersion& a, const JreVersion& b);
-// Whether candidate `c` satisfies the preferred version `p`.
-bool Matches(const JreVersion& c, const JreVersion& p);
-// All four numbers 0, or all four 65535: no limit on that side.
-bool IsOpenBound(const JreVersion& version);
-
-// The bounds of "Minimum Version" and "Maximum Version" ("any" or a version).
-JreVersion MinimumFromSetting(const std::string& text);
-JreVersion MaximumFromSetting(const std::string& text);
-
-// Whether `version` lies within the inclusive range; an open bound sets no
-// limit on its side.
-bool InRange(const JreVersion& version, const JreVersion& minimum, const JreVersion& maximum);
 
 }  // namespace launcher

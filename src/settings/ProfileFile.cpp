@@ -2,6 +2,7 @@
 #include "settings/ProfileFile.h"
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "support/Text.h"
@@ -57,21 +58,10 @@
 // ("\"\"" reads as empty); a lone or unmatched quote stays. Nothing else is
 // interpreted.
 //
-// Writing. The value loses its leading white space. When the key already has
-// exactly that value the file is left untouched, byte for byte. Otherwise the
-// whole file is written again from what was read: the encoding mark as
-// before, each named section as "[name]" CR LF, each key line as name, '=',
-// value and CR LF ("name" CR LF when it has no value), so blank lines go,
-// names and values lose the white space and text dropped above, the nameless
-// section loses its header (a "[]" section's keys then appear to belong to
-// the section before it), and every line ends in CR LF. An existing key keeps
-// its place; a new key goes after the last key of the first section with the
-// name; a new section goes at the end, after no blank line. New names keep
-// their trailing white space, the key as "name =value", the section as
-// "[name ]". A missing or empty file becomes "[section]" CR LF
-// "key=value" CR LF.
-// Windows itself edits its files in place instead, keeping the other lines,
-// blank lines and comments as they were; so does the launcher (EditProfile).
+// Writing. Windows edits its files in place, keeping the other lines, blank
+// lines and comments as they were; so does the launcher (EditProfile). Wine
+// writes the whole file again in a normal form; the tests keep a model of
+// that writer (ProfileWithValue), which tests/e2e/profile holds against Wine.
 
 namespace launcher {
 
@@ -79,42 +69,31 @@ namespace {
 
 constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 
-// A whole file as ProfileWithValue rewrites it.
-struct Profile {
-    TextEncoding encoding = TextEncoding::CodePage;
-    std::vector<ProfileSection> sections;
-};
-
 bool IsProfileSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x1a;
 }
 
-std::string TrimStart(const std::string& text) {
-    size_t start = 0;
-    while (start < text.size() && IsProfileSpace(text[start])) ++start;
-    return text.substr(start);
+std::string_view TrimStart(std::string_view text) {
+    while (!text.empty() && IsProfileSpace(text.front())) text.remove_prefix(1);
+    return text;
 }
 
-std::string TrimEnd(const std::string& text) {
-    size_t end = text.size();
-    while (end > 0 && IsProfileSpace(text[end - 1])) --end;
-    return text.substr(0, end);
+std::string_view TrimEnd(std::string_view text) {
+    while (!text.empty() && IsProfileSpace(text.back())) text.remove_suffix(1);
+    return text;
 }
 
-std::string Trim(const std::string& text) { return TrimEnd(TrimStart(text)); }
+std::string_view Trim(std::string_view text) { return TrimEnd(TrimStart(text)); }
 
 // The text up to its first NUL, as a C string would see it.
-std::string UpToNul(const std::string& text) { return text.substr(0, text.find('\0')); }
+std::string_view UpToNul(std::string_view text) {
+    const size_t nul = text.find('\0');
+    if (nul != std::string_view::npos) text.remove_suffix(text.size() - nul);
+    return text;
+}
 
-char AsciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameName(const std::string& stored, const std::string& wanted) {
-    const std::string name = UpToNul(stored);
-    if (name.size() != wanted.size()) return false;
-    for (size_t i = 0; i < name.size(); ++i) {
-        if (AsciiUpper(name[i]) != AsciiUpper(wanted[i])) return false;
-    }
-    return true;
+bool SameName(std::string_view stored, std::string_view wanted) {
+    return EqualsIgnoringAsciiCase(UpToNul(stored), wanted);
 }
 
 // UTF-16 bytes from `start` on, in either byte order, as UTF-8; an odd last
@@ -150,18 +129,9 @@ size_t MarkLength(TextEncoding encoding) {
     return encoding == TextEncoding::Utf8Mark ? 3 : IsUtf16(encoding) ? 2 : 0;
 }
 
-std::string EncodeText(const std::string& text, TextEncoding encoding) {
-    switch (encoding) {
-    case TextEncoding::Utf8Mark: return kUtf8Mark + text;
-    case TextEncoding::Utf16Le: return "\xFF\xFE" + Utf8ToUtf16Bytes(text, false);
-    case TextEncoding::Utf16Be: return "\xFE\xFF" + Utf8ToUtf16Bytes(text, true);
-    case TextEncoding::CodePage:
-    case TextEncoding::Utf8: break;
-    }
-    return text;
-}
+}  // namespace
 
-std::vector<ProfileSection> Parse(const std::string& text) {
+std::vector<ProfileSection> ProfileSections(const std::string& text) {
     std::vector<ProfileSection> sections(1);
     size_t position = 0;
     while (position < text.size()) {
@@ -176,7 +146,7 @@ std::vector<ProfileSection> Parse(const std::string& text) {
             const size_t close = text.rfind(']', end - 1);
             if (close != std::string::npos && close > begin) {
                 ProfileSection section;
-                section.name = Trim(text.substr(begin + 1, close - begin - 1));
+                section.name = Trim(std::string_view(text.data() + begin + 1, close - begin - 1));
                 section.end = end;
                 sections.push_back(std::move(section));
                 continue;
@@ -194,7 +164,7 @@ std::vector<ProfileSection> Parse(const std::string& text) {
         if (equals == std::string::npos) {
             key.name = text.substr(begin, end - begin);
         } else {
-            key.name = TrimEnd(text.substr(begin, equals - begin));
+            key.name = TrimEnd(std::string_view(text.data() + begin, equals - begin));
             key.hasValue = true;
             key.valueBegin = equals + 1;
             while (key.valueBegin < end && IsProfileSpace(text[key.valueBegin])) ++key.valueBegin;
@@ -205,22 +175,21 @@ std::vector<ProfileSection> Parse(const std::string& text) {
     return sections;
 }
 
-std::string Serialize(const Profile& profile) {
-    std::string text;
-    for (const ProfileSection& section : profile.sections) {
-        const std::string name = UpToNul(section.name);
-        if (!name.empty()) text += "[" + name + "]\r\n";
-        for (const ProfileKey& key : section.keys) {
-            text += UpToNul(key.name);
-            if (key.hasValue) text += "=" + UpToNul(key.value);
-            text += "\r\n";
-        }
+std::string ProfileBytes(const std::string& text, TextEncoding encoding) {
+    switch (encoding) {
+    case TextEncoding::Utf8Mark: return kUtf8Mark + text;
+    case TextEncoding::Utf16Le: return "\xFF\xFE" + Utf8ToUtf16Bytes(text, false);
+    case TextEncoding::Utf16Be: return "\xFE\xFF" + Utf8ToUtf16Bytes(text, true);
+    case TextEncoding::CodePage:
+    case TextEncoding::Utf8: break;
     }
-    return EncodeText(text, profile.encoding);
+    return text;
 }
 
+namespace {
+
 template <typename Sections>
-auto FindSection(Sections& sections, const std::string& wanted) -> decltype(&sections[0]) {
+auto FindSection(Sections& sections, std::string_view wanted) -> decltype(&sections[0]) {
     for (auto& section : sections) {
         if (SameName(section.name, wanted)) return &section;
     }
@@ -228,7 +197,7 @@ auto FindSection(Sections& sections, const std::string& wanted) -> decltype(&sec
 }
 
 template <typename Section>
-auto FindKey(Section& section, const std::string& wanted) -> decltype(&section.keys[0]) {
+auto FindKey(Section& section, std::string_view wanted) -> decltype(&section.keys[0]) {
     for (auto& key : section.keys) {
         if (SameName(key.name, wanted)) return &key;
     }
@@ -245,7 +214,7 @@ std::string LineEndAt(const std::string& text, size_t& from) {
 
 // Sets the key in profile text (see EditProfile).
 void SetKey(std::string& text, const std::string& section, const std::string& key, const std::string& value) {
-    std::vector<ProfileSection> sections = Parse(text);
+    std::vector<ProfileSection> sections = ProfileSections(text);
     // The nameless first section is no section of the name.
     ProfileSection* target = FindSection(sections, section);
     if (target == &sections[0]) target = nullptr;
@@ -283,18 +252,18 @@ std::string ProfileText(const std::string& bytes, TextEncoding encoding) {
     return bytes.substr(MarkLength(encoding));
 }
 
-ParsedProfile::ParsedProfile(const std::string& text) : sections_(Parse(text)) {}
+ParsedProfile::ParsedProfile(const std::string& text) : sections_(ProfileSections(text)) {}
 
 std::string ParsedProfile::Value(const std::string& section, const std::string& key) const {
     const ProfileSection* found = FindSection(sections_, Trim(UpToNul(section)));
     if (!found) return std::string();
     const ProfileKey* entry = FindKey(*found, Trim(UpToNul(key)));
     if (!entry || !entry->hasValue) return std::string();
-    const std::string value = UpToNul(entry->value);
+    const std::string_view value = UpToNul(entry->value);
     if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-        return value.substr(1, value.size() - 2);
+        return std::string(value.data() + 1, value.size() - 2);
     }
-    return value;
+    return std::string(value);
 }
 
 std::string ProfileValue(const std::string& contents, const std::string& section, const std::string& key) {
@@ -312,36 +281,8 @@ bool EditProfile(const std::string& bytes, TextEncoding encoding, const std::str
         return false;
     std::string text = ProfileText(bytes, encoding);
     SetKey(text, section, key, value);
-    edited = EncodeText(text, encoding);
+    edited = ProfileBytes(text, encoding);
     return true;
-}
-
-std::string ProfileWithValue(const std::string& contents, const std::string& section, const std::string& key,
-                             const std::string& value) {
-    Profile profile;
-    profile.encoding = DetectEncoding(contents);
-    profile.sections = Parse(ProfileText(contents, profile.encoding));
-    const std::string sectionName = TrimStart(UpToNul(section));
-    const std::string keyName = TrimStart(UpToNul(key));
-    const std::string newValue = TrimStart(UpToNul(value));
-
-    ProfileSection* target = FindSection(profile.sections, TrimEnd(sectionName));
-    if (!target) {
-        ProfileSection added;
-        added.name = sectionName;
-        profile.sections.push_back(std::move(added));
-        target = &profile.sections.back();
-    }
-    ProfileKey* entry = FindKey(*target, TrimEnd(keyName));
-    if (entry && entry->hasValue && UpToNul(entry->value) == newValue) return contents;
-    if (!entry) {
-        target->keys.emplace_back();
-        entry = &target->keys.back();
-        entry->name = keyName;
-    }
-    entry->hasValue = true;
-    entry->value = newValue;
-    return Serialize(profile);
 }
 
 }  // namespace launcher

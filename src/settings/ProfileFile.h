@@ -46,6 +46,14 @@ struct ProfileSection {
     size_t end = 0;
 };
 
+// The sections of profile text as the reader finds them, the nameless
+// section of the keys before the first header first.
+std::vector<ProfileSection> ProfileSections(const std::string& text);
+
+// Profile text as the bytes of a file in `encoding`, its mark first: the
+// reverse of ProfileText.
+std::string ProfileBytes(const std::string& text, TextEncoding encoding);
+
 // Profile text parsed once, its values looked up as GetPrivateProfileStringA
 // with an empty default returns them (see ProfileValue).
 class ParsedProfile {
@@ -77,16 +85,5 @@ std::string ProfileValue(const std::string& contents, const std::string& section
 // is UTF-16 of an odd length (a damaged file is not written to).
 bool EditProfile(const std::string& bytes, TextEncoding encoding, const std::string& section, const std::string& key,
                  const std::string& value, std::string& edited);
-
-// The bytes of the file `contents` after `key` in `section` has been set to
-// `value`, as WritePrivateProfileStringA leaves it under Wine: unchanged when
-// the key already holds that value; otherwise the whole file written again in
-// a normal form (CR LF line ends, no blank lines), the existing key replaced
-// where it stands, a missing key added at the end of its section, a missing
-// section added at the end. An empty `contents` stands for a missing file.
-// The launcher edits in place instead (EditProfile); this model of Wine's
-// writer is what tests/e2e/profile holds against Wine.
-std::string ProfileWithValue(const std::string& contents, const std::string& section, const std::string& key,
-                             const std::string& value);
 
 }  // namespace launcher

@@ -186,8 +186,8 @@ InstanceSettings SettingsFile::ReadInstanceSettings() const {
 
 SearchCriteria CriteriaFrom(const WrittenCriteria& written) {
     SearchCriteria criteria;
-    criteria.minVersion = MinimumFromSetting(written.minimumVersion);
-    criteria.maxVersion = MaximumFromSetting(written.maximumVersion);
+    criteria.minVersion = JreVersion::MinimumFromSetting(written.minimumVersion);
+    criteria.maxVersion = JreVersion::MaximumFromSetting(written.maximumVersion);
     criteria.preferredVersions = SplitList(written.preferredVersions, ";");
     criteria.jrePath = written.jrePath;
     criteria.jvmType = JvmTypeFromSetting(written.jvmType);

@@ -44,9 +44,9 @@ std::string BuiltInText(int id) {
 }
 #endif
 
-std::string FormatText(const std::string& format, const std::string& s1, const std::string& s2, int32_t d) {
+std::string FormatText(const std::string& format, std::initializer_list<std::string_view> texts, int32_t number) {
     std::string out;
-    int textArgument = 0;
+    const std::string_view* next = texts.begin();
     for (size_t i = 0; i < format.size(); ++i) {
         const char c = format[i];
         if (c != '%' || i + 1 == format.size()) {
@@ -55,9 +55,9 @@ std::string FormatText(const std::string& format, const std::string& s1, const s
         }
         const char conversion = format[++i];
         if (conversion == 's') {
-            out += textArgument++ == 0 ? s1 : s2;
+            if (next != texts.end()) out += *next++;
         } else if (conversion == 'd') {
-            out += std::to_string(d);
+            out += std::to_string(number);
         } else {
             out += conversion;  // "%%" and unknown conversions: the character itself
         }
@@ -65,24 +65,9 @@ std::string FormatText(const std::string& format, const std::string& s1, const s
     return out;
 }
 
-std::string FormatTexts(const std::string& format, const std::vector<std::string>& texts) {
-    std::string out;
-    size_t next = 0;
-    for (size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size() && format[i + 1] == 's') {
-            if (next < texts.size()) out += texts[next];
-            ++next;
-            ++i;
-        } else {
-            out += format[i];
-        }
-    }
-    return out;
-}
-
 std::string MessageText(Os& os, const Message& message) {
     const std::string argument = message.argumentId ? os.LoadText(message.argumentId) : message.argument;
-    std::string text = FormatText(os.LoadText(message.id), argument, message.argument2, message.number);
+    std::string text = FormatText(os.LoadText(message.id), {argument, message.argument2}, message.number);
     if (!message.detail.empty()) {
         if (!text.empty() && text.back() != '\n') text += '\n';
         text += message.detail;

@@ -3,8 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "support/Os.h"
 
@@ -19,7 +20,7 @@ struct Message {
     // %s: the string-table text `argumentId` when it is not 0, else `argument`.
     int argumentId = 0;
     std::string argument;
-    // The second %s (text 221 only).
+    // The second %s: the reason the system gave (texts 232 and 233).
     std::string argument2;
     // %d: a system error code, as a signed 32-bit number.
     int32_t number = 0;
@@ -30,11 +31,38 @@ struct Message {
     bool Shown() const { return id != 0; }
 };
 
-inline Message Plain(int id) { return Message{id, 0, {}, {}, 0, {}}; }
-inline Message WithText(int id, std::string text) { return Message{id, 0, std::move(text), {}, 0, {}}; }
-inline Message WithTextId(int id, int argumentId, int32_t number = 0) { return Message{id, argumentId, {}, {}, number, {}}; }
+// The messages by the arguments they take, each set by its name.
+inline Message Plain(int id) {
+    Message message;
+    message.id = id;
+    return message;
+}
+inline Message WithText(int id, std::string text) {
+    Message message = Plain(id);
+    message.argument = std::move(text);
+    return message;
+}
+inline Message WithTextId(int id, int argumentId, int32_t number = 0) {
+    Message message = Plain(id);
+    message.argumentId = argumentId;
+    message.number = number;
+    return message;
+}
 inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
-    return Message{id, 0, std::move(text), {}, number, {}};
+    Message message = WithText(id, std::move(text));
+    message.number = number;
+    return message;
+}
+// A text and the reason the system gave for a failure.
+inline Message WithTextAndReason(int id, std::string text, std::string reason) {
+    Message message = WithText(id, std::move(text));
+    message.argument2 = std::move(reason);
+    return message;
+}
+inline Message WithTextIdAndReason(int id, int argumentId, std::string reason) {
+    Message message = WithTextId(id, argumentId);
+    message.argument2 = std::move(reason);
+    return message;
 }
 
 // The compiled-in copy of the string table (the same texts as the
@@ -43,12 +71,10 @@ inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
 std::string BuiltInText(int id);
 
 // Formats in the manner of wsprintf for the two conversions the texts use:
-// %s takes the next text argument, %d the number; %% is one percent sign.
-std::string FormatText(const std::string& format, const std::string& s1, const std::string& s2 = std::string(),
-                       int32_t d = 0);
-
-// Each %s in turn takes the next of `texts`.
-std::string FormatTexts(const std::string& format, const std::vector<std::string>& texts);
+// each %s takes the next of `texts` (nothing once they run out), %d the
+// number; %% is one percent sign, and any other character after a percent
+// sign stands for itself.
+std::string FormatText(const std::string& format, std::initializer_list<std::string_view> texts, int32_t number = 0);
 
 // The whole text of a message, its format and text arguments loaded from the
 // executable's string table, its detail on the lines after it.

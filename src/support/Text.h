@@ -1,11 +1,12 @@
-// Text: the one UTF-8/UTF-16 codec, character scans, and little-endian
-// numbers in byte strings.
+// Text: the one UTF-8/UTF-16 codec, character scans, the small text helpers
+// (case-insensitive names, hashes, hexadecimal) and little-endian numbers in
+// byte strings.
 #pragma once
 
-#include <cstdarg>
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace launcher {
 
@@ -39,18 +40,21 @@ size_t FindLastCharacter(const std::string& text, char c, size_t from = 0);
 // `text` with each `from` replaced by `to` (both ASCII).
 std::string ReplaceCharacter(std::string text, char from, char to);
 
-// A printf-style format with its arguments, as the Java VM hands its output
-// to a vfprintf hook. The C library's own formatter cannot serve: on Windows
-// the VM's runtime and the launcher's differ in what they understand (%zu),
-// and the one that knows everything is large. Flags, width, precision and
-// the length modifiers of C99 and Microsoft's (I, I32, I64) are honoured;
-// floating-point values are written with the precision asked for (6 by
-// default) in plain decimal notation. An unknown conversion ends the text
-// there, so that no argument is ever read as the wrong type.
-std::string FormatArguments(const char* format, va_list arguments);
+// Whether `a` and `b` are the same when ASCII letters are compared without
+// regard to case; every other character compares exactly.
+bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b);
+bool EqualsIgnoringAsciiCase(std::u16string_view a, std::u16string_view b);
+
+// The 64-bit FNV-1a hash of `bytes`: a key for names and caches, not a
+// defence against anyone.
+uint64_t Fnv1a(std::string_view bytes);
+
+// `value` in lower-case hexadecimal: its lowest `digits` digits, zeros in
+// front where it has fewer; with 0, as many digits as it needs.
+std::string HexDigits(uint64_t value, size_t digits = 0);
 
 // `size` bytes (at most 4) at `offset`, least significant first. The caller
 // checks that they lie inside `bytes`.
-uint32_t LittleEndian(const std::string& bytes, size_t offset, size_t size);
+uint32_t LittleEndian(std::string_view bytes, size_t offset, size_t size);
 
 }  // namespace launcher

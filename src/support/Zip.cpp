@@ -17,7 +17,7 @@ constexpr size_t kLocalHeaderSize = 30;
 // The bits of a deflate stream, least significant first.
 class BitReader {
 public:
-    BitReader(const std::string& data) : data_(data) {}
+    explicit BitReader(std::string_view data) : data_(data) {}
 
     // `count` bits (at most 16); sets the failure flag past the end.
     uint32_t Bits(int count) {
@@ -44,7 +44,7 @@ public:
     bool Failed() const { return failed_; }
 
 private:
-    const std::string& data_;
+    std::string_view data_;
     size_t position_ = 0;
     uint32_t buffer_ = 0;
     int available_ = 0;
@@ -178,7 +178,7 @@ bool InflateDynamic(BitReader& in, size_t limit, std::string& out) {
     return InflateCodes(in, literal, distance, limit, out);
 }
 
-bool Inflate(const std::string& data, size_t limit, std::string& out) {
+bool Inflate(std::string_view data, size_t limit, std::string& out) {
     BitReader in(data);
     for (;;) {
         const bool last = in.Bits(1) != 0;
@@ -193,7 +193,7 @@ bool Inflate(const std::string& data, size_t limit, std::string& out) {
             if ((length ^ 0xFFFF) != LittleEndian(data, at + 2, 2) || data.size() - at - 4 < length ||
                 length > limit - out.size())
                 return false;
-            out.append(data, at + 4, length);
+            out.append(data.data() + at + 4, length);
             in.Skip(4 + length);
             ok = true;
         } else if (type == 1) {
@@ -255,10 +255,10 @@ size_t ZipLocalHeaderLength(const std::string& header) {
 bool UnpackZipEntry(const ZipEntry& entry, const std::string& data, size_t limit, std::string& contents) {
     contents.clear();
     if (entry.size > limit || data.size() < entry.compressedSize) return false;
-    const std::string packed = data.substr(0, entry.compressedSize);
+    const std::string_view packed(data.data(), entry.compressedSize);
     if (entry.method == 0) {
         if (entry.compressedSize != entry.size) return false;
-        contents = packed;
+        contents.assign(packed.data(), packed.size());
         return true;
     }
     return entry.method == 8 && Inflate(packed, entry.size, contents) && contents.size() == entry.size;

@@ -1,6 +1,7 @@
 // Reading a jar's manifest.
 #include "vm/JarManifest.h"
 
+#include "support/Text.h"
 #include "support/Zip.h"
 
 namespace launcher {
@@ -14,16 +15,7 @@ constexpr size_t kTailBytes = 64 * 1024 + 22;
 // A jar's directory is read whole only up to this size.
 constexpr size_t kDirectoryLimit = 16 * 1024 * 1024;
 
-bool SameAttribute(const std::string& a, const char* b) {
-    size_t i = 0;
-    for (; i < a.size() && b[i]; ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z') y = static_cast<char>(y - 'A' + 'a');
-        if (x != y) return false;
-    }
-    return i == a.size() && !b[i];
-}
+bool SameAttribute(std::string_view a, std::string_view b) { return EqualsIgnoringAsciiCase(a, b); }
 
 void AddWords(const std::string& value, std::vector<std::string>& words) {
     size_t start = 0;
@@ -59,10 +51,10 @@ JarManifest ParseManifest(const std::string& text) {
     while (position <= text.size()) {
         size_t end = text.find_first_of("\r\n", position);
         if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(position, end - position);
+        const std::string_view line(text.data() + position, end - position);
         position = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
         if (!line.empty() && line[0] == ' ') {
-            if (pending) value += line.substr(1);
+            if (pending) value.append(line.data() + 1, line.size() - 1);
             continue;
         }
         if (pending) Take(manifest, name, value);
@@ -70,9 +62,9 @@ JarManifest ParseManifest(const std::string& text) {
         // The main section ends at the first empty line.
         if (line.empty()) break;
         const size_t colon = line.find(": ");
-        if (colon == std::string::npos) continue;
-        name = line.substr(0, colon);
-        value = line.substr(colon + 2);
+        if (colon == std::string_view::npos) continue;
+        name.assign(line.data(), colon);
+        value.assign(line.data() + colon + 2, line.size() - colon - 2);
         pending = true;
     }
     if (pending) Take(manifest, name, value);

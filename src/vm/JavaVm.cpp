@@ -2,6 +2,7 @@
 #include "vm/JavaVm.h"
 
 #include "resources/strings.h"
+#include "support/Printf.h"
 #include "support/Text.h"
 #include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"
@@ -146,7 +147,7 @@ Status JavaVm::Load(const JavaRuntime& runtime) {
     LibraryHandle library = os_.OpenLibrary(*carried, dependencies, error);
     if (!library) {
         if (!error.reason.empty())
-            return Fail(Message{IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, 0, jvmPath, error.reason, 0, {}});
+            return Fail(WithTextAndReason(IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, jvmPath, error.reason));
         return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code)));
     }
     createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
@@ -154,7 +155,7 @@ Status JavaVm::Load(const JavaRuntime& runtime) {
     // this launcher knows.
     if (!createJavaVM_ || !os_.FindSymbol(library, "JNI_GetDefaultJavaVMInitArgs", error)) {
         if (!error.reason.empty())
-            return Fail(Message{IDS_SYSTEM_ERROR_BECAUSE, IDS_NO_CREATE_JAVA_VM, {}, error.reason, 0, {}});
+            return Fail(WithTextIdAndReason(IDS_SYSTEM_ERROR_BECAUSE, IDS_NO_CREATE_JAVA_VM, error.reason));
         return Fail(WithTextId(IDS_WINDOWS_EXCEPTION, IDS_NO_CREATE_JAVA_VM, static_cast<int32_t>(error.code)));
     }
     return Status();

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "settings/JreVersion.h"
+#include "support/Text.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -51,14 +52,7 @@ bool Digits(const std::string& text, size_t from, size_t to, uint64_t* number) {
     return true;
 }
 
-// FNV-1a: a cache key, not a defence against anyone.
-std::string Hash(const std::string& text, size_t digits) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : text) hash = (hash ^ c) * 1099511628211ull;
-    std::string hex(digits, '0');
-    for (size_t i = digits; i-- > 0; hash >>= 4) hex[i] = "0123456789abcdef"[hash & 15];
-    return hex;
-}
+std::string Hash(const std::string& text, size_t digits) { return HexDigits(Fnv1a(text), digits); }
 
 void Note(const Trace& trace, const char* what, const std::string& detail) {
     if (trace.On()) trace.Line(std::string("startup cache: ") + what + detail);
@@ -122,7 +116,7 @@ bool Complete(Os& os, const std::string& stem, const char* extension, const Trac
 }  // namespace
 
 int FeatureVersion(const std::string& version) {
-    const JreVersion parsed = Parse(version, 0);
+    const JreVersion parsed = JreVersion::Parse(version, 0);
     if (parsed.count == 0) return 0;
     return parsed.numbers[0] == 1 ? parsed.numbers[1] : parsed.numbers[0];
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "support/Sort.h"
+#include "support/Text.h"
 
 
 namespace launcher {
@@ -82,19 +83,13 @@ namespace {
 
 bool IsPathSeparator(const RuntimeLayout& layout, char c) { return c == layout.separator || c == '/'; }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 // Windows compares file names without regard to case.
-bool SameName(const RuntimeLayout& layout, const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    const bool ignoreCase = layout.separator == '\\';
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ignoreCase ? Lower(a[i]) != Lower(b[i]) : a[i] != b[i]) return false;
-    return true;
+bool SameName(const RuntimeLayout& layout, std::string_view a, std::string_view b) {
+    return layout.separator == '\\' ? EqualsIgnoringAsciiCase(a, b) : a == b;
 }
 
 bool IsJar(const RuntimeLayout& layout, const std::string& name) {
-    return name.size() > 4 && SameName(layout, name.substr(name.size() - 4), ".jar");
+    return name.size() > 4 && SameName(layout, std::string_view(name.data() + name.size() - 4, 4), ".jar");
 }
 
 // The java command line's way of writing some options, with the value as

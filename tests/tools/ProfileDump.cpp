@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ProfileRequests.h"
+#include "models/WineProfileWriter.h"
 #include "settings/ProfileFile.h"
 
 namespace {

@@ -219,7 +219,7 @@ TEST(RegistrySearch, SourceKindServerAndPreferredVersionsDecide) {
 
 TEST(CollectRegistryCandidates, RangeHomeAndKindInKeyOrder) {
     struct Expected {
-        std::string version;  // as Format writes it
+        std::string version;  // as JreVersion::Text writes it
         std::string home;
         bool preferredKind;
     };
@@ -295,7 +295,7 @@ TEST(CollectRegistryCandidates, RangeHomeAndKindInKeyOrder) {
         EXPECT_EQ(list[0].home, "X:\\");
         for (size_t k = 0; k < c.expected.size(); ++k) {
             SCOPED_TRACE("candidate " + std::to_string(k));
-            EXPECT_EQ(Format(list[k + 1].version), c.expected[k].version);
+            EXPECT_EQ(list[k + 1].version.Text(), c.expected[k].version);
             EXPECT_EQ(list[k + 1].home, c.expected[k].home);
             EXPECT_EQ(list[k + 1].jdk, c.jdkKey);
             EXPECT_EQ(list[k + 1].preferredKind, c.expected[k].preferredKind);
@@ -437,7 +437,7 @@ TEST(SortCandidates, KindThenServerThenVersionStable) {
         std::vector<JreCandidate> list;
         for (const Entry& e : c.entries) {
             JreCandidate candidate;
-            candidate.version = Parse(e.version, 0);
+            candidate.version = JreVersion::Parse(e.version, 0);
             candidate.home = e.home;
             candidate.hasServerVm = e.hasServerVm;
             candidate.preferredKind = e.preferredKind;
@@ -733,7 +733,7 @@ TEST(FindRuntime, TheChosenRuntimeIsOneRecord) {
         const JavaRuntime& r = search.runtime;
         EXPECT_EQ(r.home, c.home);
         EXPECT_EQ(r.jvmLibrary, c.library);
-        EXPECT_EQ(r.version.count == 0 ? std::string() : Format(r.version), c.version);
+        EXPECT_EQ(r.version.count == 0 ? std::string() : r.version.Text(), c.version);
         EXPECT_EQ(r.jdk, c.jdk);
         EXPECT_EQ(r.serverVm, c.serverVm);
         EXPECT_EQ(r.origin, c.origin);
@@ -773,7 +773,9 @@ TEST(BuildRequirementText, WordsTheBounds) {
     for (const Case& c : cases) {
         SCOPED_TRACE("minimum \"" + c.minimum + "\", maximum \"" + c.maximum + "\"");
         FakeOs os;
-        EXPECT_EQ(BuildRequirementText(os, MinimumFromSetting(c.minimum), MaximumFromSetting(c.maximum)), c.expected);
+        EXPECT_EQ(BuildRequirementText(os, JreVersion::MinimumFromSetting(c.minimum),
+                                       JreVersion::MaximumFromSetting(c.maximum)),
+                  c.expected);
     }
 }
 

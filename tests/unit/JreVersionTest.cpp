@@ -55,11 +55,11 @@ TEST(JreVersionParse, ReadsDigitGroupsAndFillsTheRest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\" fill " + std::to_string(c.fill));
-        ExpectVersion(Parse(c.text, c.fill), c.expected);
+        ExpectVersion(JreVersion::Parse(c.text, c.fill), c.expected);
     }
 }
 
-TEST(JreVersionFormat, DropsTrailingZeroAndUnlimitedComponents) {
+TEST(JreVersionText, DropsTrailingZeroAndUnlimitedComponents) {
     struct Case {
         JreVersion version;
         std::string expected;
@@ -82,7 +82,7 @@ TEST(JreVersionFormat, DropsTrailingZeroAndUnlimitedComponents) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.version));
-        EXPECT_EQ(Format(c.version), c.expected);
+        EXPECT_EQ(c.version.Text(), c.expected);
     }
 }
 
@@ -93,20 +93,20 @@ TEST(JreVersionCompare, ComparesNumbersInOrderIgnoringCount) {
         int expected;
     };
     const Case cases[] = {
-        {"numbers, not text", Parse("1.10", 0), Parse("1.9", 0), 1},
-        {"count ignored", Parse("1.4", 0), Parse("1.4.0", 0), 0},
-        {"last component decides", Parse("1.4.2_05", 0), Parse("1.4.2_06", 0), -1},
-        {"first component decides", Parse("2", 0), Parse("1.99.99.99", 0), 1},
-        {"shorter lower bound", Parse("1.4.2", 0), Parse("1.4", 0), 1},
-        {"unlimited fill is high", Parse("1.5", U), Parse("1.5.0_99", 0), 1},
-        {"equal", Parse("1.5.0_06", 0), Parse("1.5.0.6", 0), 0},
+        {"numbers, not text", JreVersion::Parse("1.10", 0), JreVersion::Parse("1.9", 0), 1},
+        {"count ignored", JreVersion::Parse("1.4", 0), JreVersion::Parse("1.4.0", 0), 0},
+        {"last component decides", JreVersion::Parse("1.4.2_05", 0), JreVersion::Parse("1.4.2_06", 0), -1},
+        {"first component decides", JreVersion::Parse("2", 0), JreVersion::Parse("1.99.99.99", 0), 1},
+        {"shorter lower bound", JreVersion::Parse("1.4.2", 0), JreVersion::Parse("1.4", 0), 1},
+        {"unlimited fill is high", JreVersion::Parse("1.5", U), JreVersion::Parse("1.5.0_99", 0), 1},
+        {"equal", JreVersion::Parse("1.5.0_06", 0), JreVersion::Parse("1.5.0.6", 0), 0},
         {"signed comparison", V(-1, 0, 0, 0, 1), V(0, 0, 0, 0, 0), -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Compare(c.a, c.b), c.expected);
-        EXPECT_EQ(Compare(c.b, c.a), -c.expected);
-        EXPECT_EQ(SameNumbers(c.a, c.b), c.expected == 0);
+        EXPECT_EQ(c.a.Compare(c.b), c.expected);
+        EXPECT_EQ(c.b.Compare(c.a), -c.expected);
+        EXPECT_EQ(c.a.SameNumbers(c.b), c.expected == 0);
     }
 }
 
@@ -116,7 +116,7 @@ TEST(JreVersionMatches, PreferredVersionCoversItsPrefix) {
         JreVersion candidate, preferred;
         bool expected;
     };
-    auto P = [](const char* text) { return Parse(text, 0); };
+    auto P = [](const char* text) { return JreVersion::Parse(text, 0); };
     const Case cases[] = {
         {"1.4 prefers 1.4", P("1.4"), P("1.4"), true},
         {"1.4.2 prefers 1.4", P("1.4.2"), P("1.4"), true},
@@ -140,7 +140,7 @@ TEST(JreVersionMatches, PreferredVersionCoversItsPrefix) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Matches(c.candidate, c.preferred), c.expected);
+        EXPECT_EQ(c.candidate.Matches(c.preferred), c.expected);
     }
 }
 
@@ -156,7 +156,7 @@ TEST(JreVersionIsOpenBound, AllZeroOrAllUnlimited) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Describe(c.version));
-        EXPECT_EQ(IsOpenBound(c.version), c.expected);
+        EXPECT_EQ(c.version.IsOpenBound(), c.expected);
     }
 }
 
@@ -176,8 +176,8 @@ TEST(JreVersionBounds, AnyOrVersionText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
-        ExpectVersion(MinimumFromSetting(c.text), c.minimum);
-        ExpectVersion(MaximumFromSetting(c.text), c.maximum);
+        ExpectVersion(JreVersion::MinimumFromSetting(c.text), c.minimum);
+        ExpectVersion(JreVersion::MaximumFromSetting(c.text), c.maximum);
     }
 }
 
@@ -205,8 +205,9 @@ TEST(JreVersionInRange, InclusiveBoundsAndOpenSides) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.version + " in [" + c.minimum + ", " + c.maximum + "]");
-        EXPECT_EQ(InRange(Parse(c.version, 0), MinimumFromSetting(c.minimum), MaximumFromSetting(c.maximum)),
-                  c.expected);
+        const JreVersion minimum = JreVersion::MinimumFromSetting(c.minimum);
+        const JreVersion maximum = JreVersion::MaximumFromSetting(c.maximum);
+        EXPECT_EQ(JreVersion::Parse(c.version, 0).InRange(minimum, maximum), c.expected);
     }
 }
 

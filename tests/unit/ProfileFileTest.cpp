@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "models/WineProfileWriter.h"
+
 namespace launcher {
 namespace {
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "support/Text.h"
+
 namespace brand {
 namespace {
 
@@ -12,15 +14,7 @@ constexpr size_t kDirectoryCount = 16;
 // Keeps every size and offset of the rebuilt image within 32 bits.
 constexpr uint64_t kMaxImage = 0x40000000;
 
-std::string Hex(uint64_t value) {
-    static const char kDigits[] = "0123456789abcdef";
-    std::string out;
-    do {
-        out.insert(out.begin(), kDigits[value & 15]);
-        value >>= 4;
-    } while (value != 0);
-    return "0x" + out;
-}
+std::string Hex(uint64_t value) { return "0x" + launcher::HexDigits(value); }
 
 bool PowerOfTwo(uint32_t value) { return value != 0 && (value & (value - 1)) == 0; }
 

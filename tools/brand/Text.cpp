@@ -24,15 +24,4 @@ std::string Printable(const std::u16string& text) {
     return launcher::Utf16ToUtf8(text, launcher::LoneSurrogates::Replace);
 }
 
-bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        char16_t x = a[i], y = b[i];
-        if (x >= u'a' && x <= u'z') x = static_cast<char16_t>(x - u'a' + u'A');
-        if (y >= u'a' && y <= u'z') y = static_cast<char16_t>(y - u'a' + u'A');
-        if (x != y) return false;
-    }
-    return true;
-}
-
 }  // namespace brand

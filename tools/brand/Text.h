@@ -16,7 +16,4 @@ std::optional<std::string> Utf16ToUtf8(const std::u16string& text);
 // For messages: the UTF-16 text as UTF-8, with U+FFFD for unpaired surrogates.
 std::string Printable(const std::u16string& text);
 
-// Case-insensitive comparison of ASCII letters; other characters compare exactly.
-bool EqualsIgnoringAsciiCase(const std::u16string& a, const std::u16string& b);
-
 }  // namespace brand

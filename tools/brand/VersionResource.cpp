@@ -1,8 +1,12 @@
 #include "VersionResource.h"
 
 #include "Text.h"
+#include "support/Text.h"
 
 namespace brand {
+
+using launcher::EqualsIgnoringAsciiCase;
+
 namespace {
 
 constexpr size_t kMaxDepth = 8;

@@ -25,6 +25,7 @@
 
 #include "instance/HandOverArea.h"
 #include "instance/InstanceChannels.h"
+#include "support/Text.h"
 
 namespace launcher {
 
@@ -58,12 +59,7 @@ std::string PrivateFolder() {
 }
 
 std::string KeyOf(const std::string& name) {
-    uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
-    static const char digits[] = "0123456789abcdef";
-    std::string key = "launcher-";
-    for (int shift = 60; shift >= 0; shift -= 4) key += digits[(hash >> shift) & 15];
-    return key;
+    return "launcher-" + HexDigits(Fnv1a(name), 16);
 }
 
 bool FillAddress(const std::string& path, struct sockaddr_un& address) {

@@ -16,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "instance/InstanceChannel.h"
 #include "launcher/Launch.h"
 #include "launcher/SystemOs.h"
 #include "support/RuntimeLayout.h"
+#include "ui/ConsoleUi.h"
 
 namespace {
 
@@ -45,7 +47,8 @@ int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     launcher::RuntimeLayout layout = launcher::NativeLayout();
     if (argc > 2 && !layout.hasRegistry) layout.installedRuntimesFolder = launcher::WithTrailingSeparator(argv[2], layout);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({}, launcher::UserInterface::Console);
+    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
+    launcher::ui::ConsoleUi ui(*os, launcher::ExecutableTexts());
 
     std::vector<double> micros;
     std::string jvm;
@@ -53,7 +56,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         bool ok;
         {
-            launcher::Launch run(*os, layout);
+            launcher::Launch run(*os, layout, ui, launcher::SystemInstanceChannels());
             ok = run.Init() && run.PrepareVm();
             jvm = run.JvmPath();
         }

@@ -70,30 +70,30 @@ std::string FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Sear
     return jvmPath;
 }
 
-std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
+std::string BuildRequirementText(Texts& texts, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const bool minOpen = IsOpenBound(minVersion), maxOpen = IsOpenBound(maxVersion);
-    if (minOpen && maxOpen) return os.LoadText(IDS_LATEST_VERSION);
-    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), Format(maxVersion));
-    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), Format(minVersion));
-    if (SameNumbers(maxVersion, minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), Format(minVersion));
-    return FormatText(os.LoadText(IDS_VERSION_RANGE), Format(minVersion), Format(maxVersion));
+    if (minOpen && maxOpen) return texts.LoadText(IDS_LATEST_VERSION);
+    if (minOpen) return FormatText(texts.LoadText(IDS_MAXIMUM_VERSION), Format(maxVersion));
+    if (maxOpen) return FormatText(texts.LoadText(IDS_MINIMUM_VERSION), Format(minVersion));
+    if (SameNumbers(maxVersion, minVersion)) return FormatText(texts.LoadText(IDS_EXACT_VERSION), Format(minVersion));
+    return FormatText(texts.LoadText(IDS_VERSION_RANGE), Format(minVersion), Format(maxVersion));
 }
 
-std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
+std::string BuildNotFoundMessage(Texts& texts, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const int id = jvmType == JvmType::Server ? IDS_JRE_NOT_FOUND_SERVER : IDS_JRE_NOT_FOUND;
-    return FormatText(os.LoadText(id), BuildRequirementText(os, minVersion, maxVersion));
+    return FormatText(texts.LoadText(id), BuildRequirementText(texts, minVersion, maxVersion));
 }
 
-std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
-    return FormatTexts(os.LoadText(IDS_OTHER_ARCHITECTURE),
+std::string ForeignArchitectureText(Texts& texts, uint16_t foreignMachine) {
+    return FormatTexts(texts.LoadText(IDS_OTHER_ARCHITECTURE),
                        {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
-std::string NotFoundText(Os& os, const SearchCriteria& criteria, uint16_t foreignMachine) {
-    const std::string message = BuildNotFoundMessage(os, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
+std::string NotFoundText(Texts& texts, const SearchCriteria& criteria, uint16_t foreignMachine) {
+    const std::string message = BuildNotFoundMessage(texts, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
     // The text ends in "from:" and the download address follows it, so the
     // word about the architecture comes first.
-    return foreignMachine != 0 ? ForeignArchitectureText(os, foreignMachine) + "\n\n" + message : message;
+    return foreignMachine != 0 ? ForeignArchitectureText(texts, foreignMachine) + "\n\n" + message : message;
 }
 
 bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string& executableFolder,

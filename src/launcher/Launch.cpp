@@ -51,7 +51,7 @@ void Launch::ApplicationExiting(void* context, int code) {
 }
 
 void Launch::Show(const Message& message) {
-    if (message.Shown()) os_.ShowError(ErrorOwner(), MessageText(os_, message));
+    if (message.Shown()) ui_.ShowError(MessageText(ui_, message));
 }
 
 bool Launch::Init() {
@@ -79,7 +79,7 @@ bool Launch::Init() {
     if (!hasSettings) return false;
     settings_.Open(settingsPath_);
 
-    instance_ = SetupSingleInstance(os_, Settings().ReadInstanceSettings(), modulePath_, arguments_.list,
+    instance_ = SetupSingleInstance(channels_, Settings().ReadInstanceSettings(), modulePath_, arguments_.list,
                                     handOvers_);
     switch (instance_.role) {
     case InstanceRole::HandOverFailed:
@@ -98,7 +98,7 @@ bool Launch::Init() {
         trace_.Line("Java settings: no main class");
         Message failure = Plain(IDS_NO_MAIN_CLASS);
         if (!os_.PathExists(settingsPath_))
-            failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), settingsPath_);
+            failure.detail = FormatText(ui_.LoadText(IDS_NO_SETTINGS_FILE), settingsPath_);
         Show(failure);
         return false;
     }
@@ -137,11 +137,11 @@ bool Launch::FindJvm() {
         jvmPath_ = search.jvmPath;
         return true;
     }
-    const std::string message = NotFoundText(os_, criteria, search.foreignMachine);
+    const std::string message = NotFoundText(ui_, criteria, search.foreignMachine);
     trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
     FinderContext context{os_, layout_, criteria.jvmType};
     std::string folder, jvmPath;
-    if (!os_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
+    if (!ui_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
         trace_.Line("JRE Not Found dialog: cancelled");
         return false;
     }
@@ -155,7 +155,7 @@ bool Launch::FindJvm() {
 void Launch::StartSplash() {
     const DisplaySettings display = Settings().ReadDisplaySettings();
     if (!display.splashImage.empty())
-        splashStarted_ = os_.StartSplash(display.splashImage, display.splashShadow, splashWindow_);
+        splashStarted_ = ui_.StartSplash(display.splashImage, display.splashShadow);
     trace_.Line(splashStarted_ ? "splash: " + display.splashImage : "splash: none");
 }
 
@@ -228,7 +228,8 @@ int Launch::Run() {
         return -1;
     }
     CheckCacheTaken(os_, cache_, vm_, trace_);
-    handOvers_.Open(vm_.Vm(), java_.mainClass, arguments_.utf8, vm_.NativeEncoding());
+    secondaryMain_ = SecondaryMain{vm_.Vm(), java_.mainClass, arguments_.utf8, vm_.NativeEncoding()};
+    handOvers_.Open(&SecondaryMain::Call, &secondaryMain_);
     const Status ran = vm_.CallMain(java_.mainClass, arguments_);
     trace_.Line("main of " + java_.mainClass + ": " + Outcome(bool(ran)));
     if (!ran) {
@@ -241,8 +242,7 @@ int Launch::Run() {
 Launch::~Launch() {
     // The splash goes first: it stays up until main has returned or the
     // launch has failed.
-    if (splashStarted_) os_.StopSplash();
-    splashWindow_.store(nullptr);
+    if (splashStarted_) ui_.StopSplash();
     // DestroyJavaVM returns only when the application's last non-daemon
     // thread has ended, so the process lives as long as the application.
     vm_.Destroy();
@@ -258,8 +258,8 @@ Launch::~Launch() {
 
 void Launch::FinishCache() { FinishStartupCache(os_, layout_, cache_, jvmPath_, trace_); }
 
-int RunLaunch(Os& os, const RuntimeLayout& layout) {
-    Launch launch(os, layout);
+int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels) {
+    Launch launch(os, layout, ui, channels);
     const int exitCode = launch.Init() ? launch.Run() : -1;
     launch.TraceLine("exit code " + std::to_string(exitCode));
     // Teardown follows; it waits for the application's last thread.

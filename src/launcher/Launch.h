@@ -2,7 +2,6 @@
 // shows their failures and knows the exit code.
 #pragma once
 
-#include <atomic>
 #include <string>
 #include <vector>
 
@@ -11,14 +10,17 @@
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
+#include "ui/UserInterface.h"
 #include "vm/JavaVm.h"
+#include "vm/SecondaryMain.h"
 #include "vm/StartupCache.h"
 
 namespace launcher {
 
 class Launch {
 public:
-    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), settings_(os), vm_(os, layout) {}
+    Launch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels)
+        : os_(os), layout_(layout), ui_(ui), channels_(channels), settings_(os), vm_(os, layout) {}
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
     // The teardown, on every path: the splash, then the VM (which waits for
@@ -43,7 +45,6 @@ public:
 
 private:
     void Show(const Message& message);
-    WindowHandle ErrorOwner() const { return splashWindow_.load(); }
     SettingsFile& Settings() { return settings_; }
     bool MainClassFromJar();
     bool FindJvm();
@@ -56,6 +57,8 @@ private:
 
     Os& os_;
     const RuntimeLayout& layout_;
+    UserInterface& ui_;
+    InstanceChannels& channels_;
     Trace trace_;
     Arguments arguments_;
     std::string modulePath_;
@@ -72,10 +75,10 @@ private:
     // The same options as the runtime reads them (its code page).
     std::vector<std::string> runtimeOptions_;
     CachePlan cache_;
-    // Written once by the splash thread, read by the main thread as the owner
-    // of error boxes.
-    std::atomic<WindowHandle> splashWindow_{nullptr};
     bool splashStarted_ = false;
+    // What serves the hand-overs once the VM is up; declared before the
+    // dispatcher, whose serving threads call it.
+    SecondaryMain secondaryMain_;
     // Declared before the instance objects, whose listener feeds it, so that
     // it outlives the listener.
     HandOverDispatcher handOvers_;
@@ -85,6 +88,6 @@ private:
 
 // Creates the launch, runs Init and Run, tears down, and returns the process
 // exit code (0 or -1).
-int RunLaunch(Os& os, const RuntimeLayout& layout);
+int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels);
 
 }  // namespace launcher

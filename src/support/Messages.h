@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/Os.h"
+#include "support/Texts.h"
 
 namespace launcher {
 
@@ -26,6 +26,9 @@ struct Message {
     // Lines shown after the text: what the launcher looked for, or what the
     // Java VM said.
     std::string detail;
+    // When not 0, the string-table text on the line after the detail: what
+    // the user can do about it.
+    int hintId = 0;
 
     bool Shown() const { return id != 0; }
 };
@@ -37,11 +40,6 @@ inline Message WithTextAndNumber(int id, std::string text, int32_t number) {
     return Message{id, 0, std::move(text), {}, number, {}};
 }
 
-// The compiled-in copy of the string table (the same texts as the
-// executable's resources), for the systems without one; empty for an
-// unknown id.
-std::string BuiltInText(int id);
-
 // Formats in the manner of wsprintf for the two conversions the texts use:
 // %s takes the next text argument, %d the number; %% is one percent sign.
 std::string FormatText(const std::string& format, const std::string& s1, const std::string& s2 = std::string(),
@@ -50,8 +48,8 @@ std::string FormatText(const std::string& format, const std::string& s1, const s
 // Each %s in turn takes the next of `texts`.
 std::string FormatTexts(const std::string& format, const std::vector<std::string>& texts);
 
-// The whole text of a message, its format and text arguments loaded from the
-// executable's string table, its detail on the lines after it.
-std::string MessageText(Os& os, const Message& message);
+// The whole text of a message, its format and text arguments taken from
+// `texts`, its detail and its hint on the lines after it.
+std::string MessageText(Texts& texts, const Message& message);
 
 }  // namespace launcher

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "support/Os.h"
+#include "ui/UserInterface.h"
 
 namespace launcher {
 namespace ui {

@@ -133,7 +133,7 @@ TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
         settings.parameters = c.parameters;
         EXPECT_EQ(BuildVmOptions(os, WindowsLayout(), settings, "C:\\jre\\bin\\client\\jvm.dll", "C:\\Apps\\Tool\\"),
                   c.options);
-        EXPECT_TRUE(os.shown.empty());
+        EXPECT_TRUE(os.errorLines.empty());
     }
 }
 

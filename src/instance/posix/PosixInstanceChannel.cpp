@@ -24,7 +24,7 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceChannels.h"
+#include "instance/InstanceChannel.h"
 
 namespace launcher {
 
@@ -225,13 +225,19 @@ private:
     bool first_ = false;
 };
 
+class SystemChannels : public InstanceChannels {
+public:
+    std::unique_ptr<InstanceChannel> Open(const std::string& name, HandOverReceiver receiver, void* context) override {
+        std::unique_ptr<PosixInstanceChannel> channel(new (std::nothrow) PosixInstanceChannel(receiver, context));
+        if (!channel || !channel->Open(name)) return nullptr;
+        return std::unique_ptr<InstanceChannel>(channel.release());
+    }
+};
+
+SystemChannels gChannels;
+
 }  // namespace
 
-std::unique_ptr<InstanceChannel> OpenPosixInstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                          void* context) {
-    std::unique_ptr<PosixInstanceChannel> channel(new (std::nothrow) PosixInstanceChannel(receiver, context));
-    if (!channel || !channel->Open(name)) return nullptr;
-    return std::unique_ptr<InstanceChannel>(channel.release());
-}
+InstanceChannels& SystemInstanceChannels() { return gChannels; }
 
 }  // namespace launcher

@@ -13,7 +13,7 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceChannels.h"
+#include "instance/InstanceChannel.h"
 #include "support/windows/WideText.h"
 
 namespace launcher {
@@ -133,13 +133,19 @@ private:
     bool first_ = false;
 };
 
+class SystemChannels : public InstanceChannels {
+public:
+    std::unique_ptr<InstanceChannel> Open(const std::string& name, HandOverReceiver receiver, void* context) override {
+        std::unique_ptr<Win32InstanceChannel> channel(new (std::nothrow) Win32InstanceChannel(receiver, context));
+        if (!channel || !channel->Open(name)) return nullptr;
+        return std::unique_ptr<InstanceChannel>(channel.release());
+    }
+};
+
+SystemChannels gChannels;
+
 }  // namespace
 
-std::unique_ptr<InstanceChannel> OpenWin32InstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                          void* context) {
-    std::unique_ptr<Win32InstanceChannel> channel(new (std::nothrow) Win32InstanceChannel(receiver, context));
-    if (!channel || !channel->Open(name)) return nullptr;
-    return std::unique_ptr<InstanceChannel>(channel.release());
-}
+InstanceChannels& SystemInstanceChannels() { return gChannels; }
 
 }  // namespace launcher

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "ui/Window.h"
+#include "ui/windows/Window.h"
 
 namespace launcher {
 namespace ui {

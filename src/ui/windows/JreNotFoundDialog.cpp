@@ -1,5 +1,5 @@
 // Win32 only: the JRE Not Found dialog's initialisation, placement, folder browsing and commands.
-#include "ui/JreNotFoundDialog.h"
+#include "ui/windows/JreNotFoundDialog.h"
 
 #include <objbase.h>
 #include <shlobj.h>
@@ -12,8 +12,8 @@
 namespace launcher {
 namespace ui {
 
-JreNotFoundDialog::JreNotFoundDialog(Os& os, const std::string& messageText, JvmLibraryFinder finder)
-    : os_(os), messageText_(messageText), finder_(finder) {}
+JreNotFoundDialog::JreNotFoundDialog(Texts& texts, const std::string& messageText, JvmLibraryFinder finder)
+    : texts_(texts), messageText_(messageText), finder_(finder) {}
 
 INT_PTR JreNotFoundDialog::ShowModal(HWND owner) { return ShowModalDialog(IDD_JRE_NOT_FOUND, owner); }
 
@@ -104,7 +104,7 @@ void JreNotFoundDialog::Centre() {
 }
 
 void JreNotFoundDialog::OnBrowse() {
-    const std::string title = os_.LoadText(IDS_BROWSE_TITLE);
+    const std::string title = texts_.LoadText(IDS_BROWSE_TITLE);
     // The browser with the new dialog style hosts COM objects and needs an
     // apartment-threaded thread; the launcher itself uses no COM, so the
     // thread leaves COM again once the browser is closed.

@@ -1,5 +1,5 @@
 // Win32 only: the hyperlink label's attachment, message handling, painting, colours, tooltip and navigation.
-#include "ui/HyperLinkLabel.h"
+#include "ui/windows/HyperLinkLabel.h"
 
 #include <commctrl.h>
 #include <shellapi.h>

@@ -1,5 +1,5 @@
 // Win32 only: the splash window (picture check, loading, class, placement, painting) and its thread's start and end.
-#include "ui/SplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
 #include <new>
 #include <string>
@@ -104,13 +104,12 @@ void SplashScreen::Paint() {
 
 // ---------------------------------------------------------------- thread
 
-bool SplashThread::Start(const std::string& imagePath, bool shadow, std::atomic<WindowHandle>& windowHandle) {
+bool SplashThread::Start(const std::string& imagePath, bool shadow) {
     if (thread_ || window_) return false;
     window_.reset(new (std::nothrow) SplashScreen());
     if (!window_) return false;
     imagePath_ = imagePath;
     shadow_ = shadow;
-    windowHandle_ = &windowHandle;
     ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     thread_ = CreateThread(nullptr, 0, &SplashThread::ThreadMain, this, 0, &threadId_);
     if (!thread_) {
@@ -133,7 +132,7 @@ DWORD WINAPI SplashThread::ThreadMain(void* parameter) {
     if (window) {
         // The one write of the handle; the main thread reads it as the owner
         // of its error boxes from now on.
-        self.windowHandle_->store(window);
+        self.windowHandle_.store(window);
         ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
     }
@@ -164,6 +163,7 @@ void SplashThread::Stop() {
         thread_ = nullptr;
         threadId_ = 0;
     }
+    windowHandle_.store(nullptr);
     if (ready_) CloseHandle(ready_);
     ready_ = nullptr;
     window_.reset();

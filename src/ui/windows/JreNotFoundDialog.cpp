@@ -6,8 +6,9 @@
 
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "support/windows/Handles.h"
 #include "support/windows/WideText.h"
-#include "ui/UiLogic.h"
+#include "ui/DialogLogic.h"
 
 namespace launcher {
 namespace ui {
@@ -59,13 +60,14 @@ void JreNotFoundDialog::FitMessage() {
     RECT box;
     if (!message || !GetWindowRect(message, &box)) return;
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-    HDC dc = GetDC(message);
-    if (!dc) return;
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)));
     RECT needed = {0, 0, box.right - box.left, 0};
-    DrawTextW(dc, WideText(messageText_), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
-    SelectObject(dc, previous);
-    ReleaseDC(message, dc);
+    {
+        const WindowDc dc(message);
+        if (!dc) return;
+        HGDIOBJ previous = SelectObject(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)));
+        DrawTextW(dc.Get(), WideText(messageText_), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+        SelectObject(dc.Get(), previous);
+    }
     const int extra = (needed.bottom - needed.top) - (box.bottom - box.top);
     if (extra <= 0) return;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {

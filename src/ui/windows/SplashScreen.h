@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "support/windows/Handles.h"
 #include "ui/windows/Window.h"
 
 namespace launcher {
@@ -14,8 +15,6 @@ namespace ui {
 
 class SplashScreen : public CustomWindow {
 public:
-    ~SplashScreen() override;
-
     // Loads the picture and creates the (hidden) window at its size, centred
     // on the primary screen. Null when the file is not a whole Windows
     // bitmap, the picture does not load, or the class or window cannot be
@@ -28,7 +27,7 @@ protected:
 private:
     void Paint();
 
-    HBITMAP bitmap_ = nullptr;
+    OwnedBitmap bitmap_;
     int width_ = 0, height_ = 0;
 };
 
@@ -71,11 +70,11 @@ private:
     // message boxes.
     std::atomic<HWND> windowHandle_{nullptr};
 
-    HANDLE thread_ = nullptr;
+    OwnedHandle thread_;
     DWORD threadId_ = 0;
     // Set by the thread once its window is shown or will not be; kept until
     // the thread has ended, since it may be set after Start stopped waiting.
-    HANDLE ready_ = nullptr;
+    OwnedHandle ready_;
 };
 
 }  // namespace ui

@@ -4,12 +4,16 @@
 // and the download address are printed instead.
 #pragma once
 
+#include "resources/strings.h"
 #include "support/Os.h"
 #include "ui/UserInterface.h"
 
 namespace launcher {
 namespace ui {
 
+// Wholly inline: without a function of its own in the core's library, whose
+// code has no run-time type information, a test's build with it (the
+// sanitizers check its type) finds the class's type information itself.
 class ConsoleUi : public UserInterface {
 public:
     // `os` writes to standard error; `texts` are the executable's.
@@ -19,10 +23,12 @@ public:
     void ShowError(const std::string& text) override { os_.WriteErrorLine(text); }
     bool StartSplash(const std::string&, bool) override { return false; }
     void StopSplash() override {}
-    // Always false: a console user runs the program again once a runtime is
-    // installed.
-    bool ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
-                         std::string& jvmPath) override;
+    // The words of the dialog, where a console user reads them. Always
+    // false: the user runs the program again once a runtime is installed.
+    bool ShowJreNotFound(const std::string& message, JvmLibraryFinder, std::string&, std::string&) override {
+        os_.WriteErrorLine(message + "\n" DOWNLOAD_ADDRESS);
+        return false;
+    }
 
 private:
     Os& os_;

@@ -17,9 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "instance/InstanceChannel.h"
 #include "launcher/Launch.h"
 #include "launcher/SystemOs.h"
 #include "support/RuntimeLayout.h"
+#include "ui/ConsoleUi.h"
 
 namespace {
 
@@ -46,7 +48,8 @@ int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     launcher::RuntimeLayout layout = launcher::NativeLayout();
     if (argc > 2 && !layout.hasRegistry) layout.installedRuntimesFolder = launcher::WithTrailingSeparator(argv[2], layout);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({}, launcher::UserInterface::Console);
+    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
+    launcher::ui::ConsoleUi ui(*os, launcher::ExecutableTexts());
 
     std::vector<double> micros;
     std::string jvm;
@@ -54,7 +57,7 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         bool ok;
         {
-            launcher::Launch run(*os, layout);
+            launcher::Launch run(*os, layout, ui, launcher::SystemInstanceChannels());
             const std::optional<launcher::PreparedLaunch> prepared = run.Prepare();
             ok = prepared.has_value();
             if (ok) jvm = prepared->runtime.jvmLibrary;

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "ui/UiLogic.h"
+#include "ui/SplashLogic.h"
 
 using fuzz::Quoted;
 using launcher::ui::CheckBitmapFile;

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "FuzzCheck.h"
-#include "ui/UiLogic.h"
+#include "ui/LinkLogic.h"
 
 using fuzz::Quoted;
 using launcher::ui::ColourFromRegistryValue;

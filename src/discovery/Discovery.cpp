@@ -115,31 +115,31 @@ RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Se
     return result;
 }
 
-std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion) {
+std::string BuildRequirementText(Texts& texts, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const bool minOpen = minVersion.IsOpenBound(), maxOpen = maxVersion.IsOpenBound();
-    if (minOpen && maxOpen) return os.LoadText(IDS_LATEST_VERSION);
-    if (minOpen) return FormatText(os.LoadText(IDS_MAXIMUM_VERSION), {maxVersion.Text()});
-    if (maxOpen) return FormatText(os.LoadText(IDS_MINIMUM_VERSION), {minVersion.Text()});
-    if (maxVersion.SameNumbers(minVersion)) return FormatText(os.LoadText(IDS_EXACT_VERSION), {minVersion.Text()});
-    return FormatText(os.LoadText(IDS_VERSION_RANGE), {minVersion.Text(), maxVersion.Text()});
+    if (minOpen && maxOpen) return texts.LoadText(IDS_LATEST_VERSION);
+    if (minOpen) return FormatText(texts.LoadText(IDS_MAXIMUM_VERSION), {maxVersion.Text()});
+    if (maxOpen) return FormatText(texts.LoadText(IDS_MINIMUM_VERSION), {minVersion.Text()});
+    if (maxVersion.SameNumbers(minVersion)) return FormatText(texts.LoadText(IDS_EXACT_VERSION), {minVersion.Text()});
+    return FormatText(texts.LoadText(IDS_VERSION_RANGE), {minVersion.Text(), maxVersion.Text()});
 }
 
-std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
+std::string BuildNotFoundMessage(Texts& texts, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion) {
     const int id = jvmType == JvmType::Server ? IDS_JRE_NOT_FOUND_SERVER : IDS_JRE_NOT_FOUND;
-    return FormatText(os.LoadText(id), {BuildRequirementText(os, minVersion, maxVersion)});
+    return FormatText(texts.LoadText(id), {BuildRequirementText(texts, minVersion, maxVersion)});
 }
 
-std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
-    return FormatText(os.LoadText(IDS_OTHER_ARCHITECTURE),
+std::string ForeignArchitectureText(Texts& texts, uint16_t foreignMachine) {
+    return FormatText(texts.LoadText(IDS_OTHER_ARCHITECTURE),
                       {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
-std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {
-    const std::string message = BuildNotFoundMessage(os, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
+std::string NotFoundText(Texts& texts, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {
+    const std::string message = BuildNotFoundMessage(texts, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
     // The text ends in "from:" and the download address follows it, so the
     // word about the architecture comes first; it names the processor of
     // the last library passed over, the one the search would have taken.
-    return foreign.empty() ? message : ForeignArchitectureText(os, foreign.back().machine) + "\n\n" + message;
+    return foreign.empty() ? message : ForeignArchitectureText(texts, foreign.back().machine) + "\n\n" + message;
 }
 
 bool FindBesideExecutable(Os& os, const RuntimeLayout& layout, const std::string& executableFolder,

@@ -10,6 +10,7 @@
 #include "discovery/JavaRuntime.h"
 #include "discovery/JvmLibrary.h"
 #include "settings/Settings.h"
+#include "support/Texts.h"
 #include "support/Trace.h"
 
 namespace launcher {
@@ -51,14 +52,14 @@ RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const Search
                                SearchLog& log);
 
 // The requirement phrase of the not-found message (texts 217 to 221).
-std::string BuildRequirementText(Os& os, const JreVersion& minVersion, const JreVersion& maxVersion);
+std::string BuildRequirementText(Texts& texts, const JreVersion& minVersion, const JreVersion& maxVersion);
 // The not-found message: 206 for a server JVM, 207 otherwise.
-std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion);
+std::string BuildNotFoundMessage(Texts& texts, JvmType jvmType, const JreVersion& minVersion, const JreVersion& maxVersion);
 // The sentence added to the not-found text when only runtimes for another
 // processor were found.
-std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine);
+std::string ForeignArchitectureText(Texts& texts, uint16_t foreignMachine);
 // The whole text the user is shown when no runtime fits; `foreign` are the
 // libraries the search passed over for their processor.
-std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign);
+std::string NotFoundText(Texts& texts, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign);
 
 }  // namespace launcher

@@ -4,15 +4,15 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "vm/JavaVm.h"
 
 namespace launcher {
 
-InstanceSetup SetupSingleInstance(Os& os, const InstanceSettings& settings, const std::string& modulePath,
-                                  const std::vector<std::string>& arguments, HandOverDispatcher& dispatcher) {
+InstanceSetup SetupSingleInstance(InstanceChannels& channels, const InstanceSettings& settings,
+                                  const std::string& modulePath, const std::vector<std::string>& arguments,
+                                  HandOverDispatcher& dispatcher) {
     InstanceSetup setup;
     if (!settings.singleInstance) return setup;
-    setup.channel = os.OpenInstanceChannel(InstanceObjectName(modulePath), &HandOverDispatcher::Receive, &dispatcher);
+    setup.channel = channels.Open(InstanceObjectName(modulePath), &HandOverDispatcher::Receive, &dispatcher);
     if (!setup.channel) return setup;
     if (setup.channel->IsFirst()) {
         setup.role = InstanceRole::First;
@@ -28,7 +28,6 @@ void HandOverDispatcher::Receive(void* dispatcher, const std::vector<std::string
 
 void HandOverDispatcher::Accept(const std::vector<std::string>& arguments) {
     Lock lock(mutex_);
-    ++received_;
     if (state_ == State::Waiting) {
         held_.push_back(arguments);
     } else if (state_ == State::Serving) {
@@ -36,13 +35,11 @@ void HandOverDispatcher::Accept(const std::vector<std::string>& arguments) {
     }
 }
 
-void HandOverDispatcher::Open(JavaVM* vm, const std::string& mainClass, bool utf8, jstring encoding) {
+void HandOverDispatcher::Open(HandOverReceiver serve, void* context) {
     Lock lock(mutex_);
     if (state_ != State::Waiting) return;
-    vm_ = vm;
-    mainClass_ = mainClass;
-    utf8_ = utf8;
-    encoding_ = encoding;
+    serve_ = serve;
+    context_ = context;
     state_ = State::Serving;
     for (const std::vector<std::string>& arguments : held_) StartServing(arguments);
     held_.clear();
@@ -54,8 +51,8 @@ void HandOverDispatcher::Close() {
         state_ = State::Closed;
         held_.clear();
     }
-    // A serving thread that passed the gate before the VM went finds its
-    // attach refused and leaves at once; give it that moment.
+    // A serving thread that passed the gate before the VM went finds the VM
+    // refusing it and leaves at once; give it that moment.
     for (int waited = 0; waited < 2000; waited += 5) {
         {
             Lock lock(mutex_);
@@ -63,11 +60,6 @@ void HandOverDispatcher::Close() {
         }
         SleepMilliseconds(5);
     }
-}
-
-int HandOverDispatcher::Received() {
-    Lock lock(mutex_);
-    return received_;
 }
 
 void HandOverDispatcher::StartServing(const std::vector<std::string>& arguments) {
@@ -83,18 +75,8 @@ void HandOverDispatcher::StartServing(const std::vector<std::string>& arguments)
 void HandOverDispatcher::Serve(void* argument) {
     Job* job = static_cast<Job*>(argument);
     HandOverDispatcher& self = *job->dispatcher;
-    JNIEnv* env = nullptr;
-    if (self.vm_->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) >= 0) {
-        jclass mainClass = env->FindClass(self.mainClass_.c_str());
-        jmethodID secondaryMain =
-            mainClass ? env->GetStaticMethodID(mainClass, "secondaryMain", "([Ljava/lang/String;)V") : nullptr;
-        if (secondaryMain) {
-            jobjectArray array = NewArgumentArray(env, Arguments{job->arguments, self.utf8_}, self.encoding_);
-            if (array) env->CallStaticVoidMethod(mainClass, secondaryMain, array);
-        }
-        if (env->ExceptionOccurred()) env->ExceptionDescribe();
-        self.vm_->DetachCurrentThread();
-    }
+    // Set before the first thread started and never changed after.
+    self.serve_(self.context_, job->arguments);
     delete job;
     Lock lock(self.mutex_);
     --self.active_;

@@ -1,15 +1,14 @@
 // Keeping an application to one instance: later starts hand their arguments
-// over, and the first instance's application receives them in secondaryMain.
+// over, and the first instance passes them on to what serves them (the
+// application's secondaryMain, which the launch gives it).
 #pragma once
-
-#include <jni.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "instance/InstanceChannel.h"
 #include "settings/Settings.h"
-#include "support/Os.h"
 #include "support/Threads.h"
 
 namespace launcher {
@@ -38,29 +37,29 @@ struct InstanceSetup {
 // When the settings ask for a single instance, opens the objects named after
 // the executable's path: a first instance starts listening (hand-overs go
 // to `dispatcher`), a later one hands `arguments` over.
-InstanceSetup SetupSingleInstance(Os& os, const InstanceSettings& settings, const std::string& modulePath,
-                                  const std::vector<std::string>& arguments, HandOverDispatcher& dispatcher);
+InstanceSetup SetupSingleInstance(InstanceChannels& channels, const InstanceSettings& settings,
+                                  const std::string& modulePath, const std::vector<std::string>& arguments,
+                                  HandOverDispatcher& dispatcher);
 
-// Passes hand-overs to secondaryMain, each on a thread of its own attached to
-// the VM. Hand-overs that arrive before the VM exists are held until it does;
-// those that arrive after it is gone are dropped: nothing calls into a VM
-// that does not exist.
+// Passes hand-overs on to what serves them, each on a thread of its own.
+// Hand-overs that arrive before there is a server (the VM is not up yet) are
+// held until there is; those that arrive after it is gone are dropped:
+// nothing calls into a VM that does not exist.
 class HandOverDispatcher {
 public:
     HandOverDispatcher() = default;
     HandOverDispatcher(const HandOverDispatcher&) = delete;
     HandOverDispatcher& operator=(const HandOverDispatcher&) = delete;
 
-    // From the listener thread.
+    // The listener's receiver: from the listener thread.
     static void Receive(void* dispatcher, const std::vector<std::string>& arguments);
-    // The VM is up and the main class known: held hand-overs are served now.
-    void Open(JavaVM* vm, const std::string& mainClass, bool utf8, jstring encoding);
-    // The VM is gone (or never came): from now on hand-overs are dropped.
-    // Waits a little for serving threads that are still on their way out.
+    // From now on each hand-over is passed to `serve(context, arguments)` on
+    // a thread of its own, the held ones at once. Nothing after Close.
+    void Open(HandOverReceiver serve, void* context);
+    // The server is gone (or never came): from now on hand-overs are
+    // dropped. Waits a little for serving threads that are still on their
+    // way out.
     void Close();
-
-    // Hand-overs received so far, served or not (for the tests).
-    int Received();
 
 private:
     enum class State { Waiting, Serving, Closed };
@@ -78,11 +77,8 @@ private:
     State state_ = State::Waiting;
     std::vector<std::vector<std::string>> held_;
     int active_ = 0;
-    int received_ = 0;
-    JavaVM* vm_ = nullptr;
-    std::string mainClass_;
-    bool utf8_ = false;
-    jstring encoding_ = nullptr;
+    HandOverReceiver serve_ = nullptr;
+    void* context_ = nullptr;
 };
 
 }  // namespace launcher

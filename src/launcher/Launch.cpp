@@ -54,7 +54,7 @@ void Launch::ApplicationExiting(void* context, int code) {
 }
 
 void Launch::Show(const Message& message) {
-    if (message.Shown()) os_.ShowError(ErrorOwner(), MessageText(os_, message));
+    if (message.Shown()) ui_.ShowError(MessageText(ui_, message));
 }
 
 int Launch::Run() {
@@ -176,7 +176,7 @@ std::optional<LaunchPlace> Launch::Locate() {
 }
 
 bool Launch::SetUpInstance(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments) {
-    instance_ = SetupSingleInstance(os_, settings.ReadInstanceSettings(), place.executable, arguments.list,
+    instance_ = SetupSingleInstance(channels_, settings.ReadInstanceSettings(), place.executable, arguments.list,
                                     handOvers_);
     switch (instance_.role) {
     case InstanceRole::HandOverFailed: trace_.Line("single instance: hand-over failed"); return false;
@@ -196,7 +196,7 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
     trace_.Line("Java settings: no main class");
     Message failure = Plain(IDS_NO_MAIN_CLASS);
     if (!os_.PathExists(place.settingsFile))
-        failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), {place.settingsFile});
+        failure.detail = FormatText(ui_.LoadText(IDS_NO_SETTINGS_FILE), {place.settingsFile});
     Show(failure);
     return true;
 }
@@ -225,11 +225,11 @@ std::optional<JavaRuntime> Launch::FindJvm(const SearchCriteria& criteria, const
         return std::move(search.runtime);
     }
     trace_.Line("no JVM library");
-    const std::string message = NotFoundText(os_, criteria, search.foreign);
+    const std::string message = NotFoundText(ui_, criteria, search.foreign);
     trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
     FinderContext context{os_, layout_, criteria.jvmType, JvmLibraryFile()};
     std::string folder, jvmPath;
-    if (!os_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
+    if (!ui_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
         trace_.Line("JRE Not Found dialog: cancelled");
         return std::nullopt;
     }
@@ -248,7 +248,7 @@ void Launch::StartSplash(const SettingsFile& settings, const Arguments& argument
     }
     const DisplaySettings display = settings.ReadDisplaySettings();
     if (!display.splashImage.empty())
-        splashStarted_ = os_.StartSplash(display.splashImage, display.splashShadow, splashWindow_);
+        splashStarted_ = ui_.StartSplash(display.splashImage, display.splashShadow);
     trace_.Line(splashStarted_ ? "splash: " + display.splashImage : "splash: none");
 }
 
@@ -271,7 +271,8 @@ int Launch::Start(const PreparedLaunch& prepared) {
         return -1;
     }
     CheckCacheTaken(os_, cache_, vm_, trace_);
-    handOvers_.Open(vm_.Vm(), prepared.mainClass, prepared.arguments.utf8, vm_.NativeEncoding());
+    secondaryMain_ = SecondaryMain{vm_.Vm(), prepared.mainClass, prepared.arguments.utf8, vm_.NativeEncoding()};
+    handOvers_.Open(&SecondaryMain::Call, &secondaryMain_);
     const Status ran = vm_.CallMain(prepared.mainClass, prepared.arguments);
     trace_.Line("main of " + prepared.mainClass + ": " + Outcome(bool(ran)));
     if (!ran) {
@@ -284,8 +285,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
 Launch::~Launch() {
     // The splash goes first: it stays up until main has returned or the
     // launch has failed.
-    if (splashStarted_) os_.StopSplash();
-    splashWindow_.store(nullptr);
+    if (splashStarted_) ui_.StopSplash();
     // DestroyJavaVM returns only when the application's last non-daemon
     // thread has ended, so the process lives as long as the application.
     vm_.Destroy();
@@ -301,8 +301,8 @@ Launch::~Launch() {
 
 void Launch::FinishCache() { FinishStartupCache(os_, cache_, trace_); }
 
-int RunLaunch(Os& os, const RuntimeLayout& layout) {
-    Launch launch(os, layout);
+int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels) {
+    Launch launch(os, layout, ui, channels);
     const int exitCode = launch.Run();
     // The teardown follows; it waits for the application's last thread.
     return exitCode;

@@ -2,7 +2,6 @@
 // shows their failures and knows the exit code.
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,7 +12,9 @@
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
 #include "support/Trace.h"
+#include "ui/UserInterface.h"
 #include "vm/JavaVm.h"
+#include "vm/SecondaryMain.h"
 #include "vm/StartupCache.h"
 #include "vm/VmOptions.h"
 
@@ -41,7 +42,8 @@ struct PreparedLaunch {
 
 class Launch {
 public:
-    Launch(Os& os, const RuntimeLayout& layout) : os_(os), layout_(layout), vm_(os, layout) {}
+    Launch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels)
+        : os_(os), layout_(layout), ui_(ui), channels_(channels), vm_(os, layout) {}
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
     // The teardown, on every path: the splash, then the VM (which waits for
@@ -74,7 +76,6 @@ private:
 
     void Show(const Message& message);
     bool MainClassMissing(const LaunchPlace& place);
-    WindowHandle ErrorOwner() const { return splashWindow_.load(); }
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
     // The startup cache's work after the VM: from the teardown, or from the
@@ -83,14 +84,16 @@ private:
 
     Os& os_;
     const RuntimeLayout& layout_;
+    UserInterface& ui_;
+    InstanceChannels& channels_;
     Trace trace_;
     // Decided before the VM; finished after it, or as the application ends
     // the process.
     CachePlan cache_;
-    // Written once by the splash thread, read by the main thread as the owner
-    // of error boxes.
-    std::atomic<WindowHandle> splashWindow_{nullptr};
     bool splashStarted_ = false;
+    // What serves the hand-overs once the VM is up; declared before the
+    // dispatcher, whose serving threads call it.
+    SecondaryMain secondaryMain_;
     // Declared before the instance objects, whose listener feeds it, so that
     // it outlives the listener.
     HandOverDispatcher handOvers_;
@@ -100,6 +103,6 @@ private:
 
 // Creates the launch, runs it, tears down, and returns the process exit code
 // (0 or -1).
-int RunLaunch(Os& os, const RuntimeLayout& layout);
+int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels);
 
 }  // namespace launcher

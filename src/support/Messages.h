@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/Os.h"
+#include "support/Texts.h"
 
 namespace launcher {
 
@@ -27,6 +27,9 @@ struct Message {
     // Lines shown after the text: what the launcher looked for, or what the
     // Java VM said.
     std::string detail;
+    // When not 0, the string-table text on the line after the detail: what
+    // the user can do about it.
+    int hintId = 0;
 
     bool Shown() const { return id != 0; }
 };
@@ -65,19 +68,14 @@ inline Message WithTextIdAndReason(int id, int argumentId, std::string reason) {
     return message;
 }
 
-// The compiled-in copy of the string table (the same texts as the
-// executable's resources), for the systems without one; empty for an
-// unknown id.
-std::string BuiltInText(int id);
-
 // Formats in the manner of wsprintf for the two conversions the texts use:
 // each %s takes the next of `texts` (nothing once they run out), %d the
 // number; %% is one percent sign, and any other character after a percent
 // sign stands for itself.
 std::string FormatText(const std::string& format, std::initializer_list<std::string_view> texts, int32_t number = 0);
 
-// The whole text of a message, its format and text arguments loaded from the
-// executable's string table, its detail on the lines after it.
-std::string MessageText(Os& os, const Message& message);
+// The whole text of a message, its format and text arguments taken from
+// `texts`, its detail and its hint on the lines after it.
+std::string MessageText(Texts& texts, const Message& message);
 
 }  // namespace launcher

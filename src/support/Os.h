@@ -1,10 +1,12 @@
 // The one seam between the launcher's logic and the operating system.
 //
-// Everything the launch sequence asks of the system goes through this
-// interface: the Win32 and POSIX implementations (launcher/windows,
-// launcher/posix) and the tests' in-memory fake implement it. Nothing outside
-// those implementations, the threads of support/ and the system-specific
-// windows and channels of ui/ and instance/ includes <windows.h> or <dlfcn.h>.
+// What the launch asks of the system itself goes through this interface:
+// files, processes, the environment, the registry, libraries and the
+// standard streams. The Win32 and POSIX implementations (launcher/windows,
+// launcher/posix) and the tests' in-memory fake implement it. The user
+// interface (ui/UserInterface.h), the string table (support/Texts.h) and the
+// single-instance objects (instance/InstanceChannel.h) have seams of their
+// own. Only files in windows/ and posix/ folders include a system header.
 //
 // Text, the launcher's own and what the seam takes and hands out, is UTF-8 on
 // Windows: the Win32 implementation converts it to and from UTF-16 at each
@@ -15,16 +17,11 @@
 // implementations of this seam (TextFrom, TextTo).
 #pragma once
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
 namespace launcher {
-
-// An opaque native window handle (HWND on Windows); null when there is none.
-using WindowHandle = void*;
 
 // An opaque loaded-library handle; null when loading failed.
 using LibraryHandle = void*;
@@ -34,20 +31,6 @@ using LibraryHandle = void*;
 // options and older files are written; POSIX: the locale's encoding) and
 // UTF-8.
 enum class Charset { CodePage, Utf8 };
-
-// Called on the single-instance listener thread with the arguments of each
-// later start.
-using HandOverReceiver = void (*)(void* context, const std::vector<std::string>& arguments);
-
-// Asked by the JRE Not Found dialog for each folder the user browses to: the
-// JVM library of the wanted type inside `folder` (which ends in a
-// separator), or empty when it holds none.
-struct JvmLibraryFinder {
-    std::string (*find)(void* context, const std::string& folder);
-    void* context;
-
-    std::string operator()(const std::string& folder) const { return find(context, folder); }
-};
 
 // Why a system call failed: the system's error code, and where the system
 // explains itself in words (the POSIX loader's dlerror), those words; the
@@ -63,19 +46,6 @@ struct FileStatus {
     uint64_t size = 0;
     // Last modification, in seconds since 1970.
     int64_t modified = 0;
-};
-
-// The named objects that tie the starts of one executable together.
-class InstanceChannel {
-public:
-    // The first instance's listener ends here; the objects are released.
-    virtual ~InstanceChannel() = default;
-    // This process created the objects and serves hand-overs.
-    virtual bool IsFirst() const = 0;
-    // A later start: hands `arguments` to the first instance. True once the
-    // first instance has taken them; false when they do not fit or could not
-    // be delivered within a few seconds.
-    virtual bool HandOver(const std::vector<std::string>& arguments) = 0;
 };
 
 class Os {
@@ -186,37 +156,16 @@ public:
     // Null when the library has no such export.
     virtual void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) = 0;
 
-    // Shows an error to the user: an error message box owned by `owner` on
-    // Windows, a line on standard error elsewhere.
-    virtual void ShowError(WindowHandle owner, const std::string& text) = 0;
     // What the Java VM prints, handed on from its vfprintf hook: `stream` is
     // the VM's C library stream, which only a C library the VM shares with
     // the launcher (POSIX) may write to; elsewhere the text goes to the
     // process's standard error, or nowhere when there is none.
     virtual void WriteVmOutput(void* stream, const std::string& text) = 0;
-
-    // The text of a string-table entry of the executable.
-    virtual std::string LoadText(int id) = 0;
-
-    // Opens the single-instance objects named `name`. A first instance
-    // starts listening at once and passes every hand-over to `receiver`.
-    // Null when the objects cannot be set up: the process runs on its own.
-    virtual std::unique_ptr<InstanceChannel> OpenInstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                                 void* context) = 0;
-
-    // The splash window: shows the bitmap at `imagePath` centred on the
-    // screen, on a thread of its own, until StopSplash. `windowHandle` is
-    // set once the window exists. False when no splash thread was started.
-    // Nothing that goes wrong with the picture stops the launch.
-    virtual bool StartSplash(const std::string& imagePath, bool shadow, std::atomic<WindowHandle>& windowHandle) = 0;
-    // Ends the splash thread, when one was started, and waits for it.
-    virtual void StopSplash() = 0;
-
-    // The JRE Not Found dialog, modal. Returns true after OK, with the folder
-    // chosen (ending in a separator) and the JVM library `finder` found in
-    // it; false when the user gave up or no dialog could be shown.
-    virtual bool ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
-                                 std::string& jvmPath) = 0;
+    // A message on the process's standard error, ending in a line end (one
+    // is added when it has none); nothing when there is no standard error.
+    // Windows writes a console's own characters to a console, and the code
+    // page with CR LF line ends to a pipe or a file, as Java's System.err does.
+    virtual void WriteErrorLine(const std::string& text) = 0;
 };
 
 }  // namespace launcher

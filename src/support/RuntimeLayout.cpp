@@ -56,14 +56,6 @@ const RuntimeLayout& WindowsLayout() { return kWindowsLayout; }
 
 const RuntimeLayout& PosixLayout() { return kPosixLayout; }
 
-const RuntimeLayout& NativeLayout() {
-#ifdef _WIN32
-    return WindowsLayout();
-#else
-    return PosixLayout();
-#endif
-}
-
 std::string WithTrailingSeparator(const std::string& folder, const RuntimeLayout& layout) {
     if (folder.empty() || folder.back() == layout.separator) return folder;
     return folder + layout.separator;

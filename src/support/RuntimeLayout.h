@@ -52,7 +52,8 @@ struct RuntimeLayout {
 const RuntimeLayout& WindowsLayout();
 // Linux: lib/server/libjvm.so, runtimes installed under /usr/lib/jvm.
 const RuntimeLayout& PosixLayout();
-// The layout of the system this launcher was built for.
+// The layout of the system this executable was built for (defined in the
+// system's folder).
 const RuntimeLayout& NativeLayout();
 
 // `folder` with the layout's separator appended when it does not end in one

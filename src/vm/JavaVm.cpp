@@ -214,7 +214,7 @@ Message JavaVm::CreationFailure() const {
     // A 32-bit process has little room for a heap; the user can do something
     // about that.
     if (sizeof(void*) == 4 && failure.detail.find("reserve enough space") != std::string::npos)
-        failure.detail += "\n" + os_.LoadText(IDS_HEAP_32_BIT);
+        failure.hintId = IDS_HEAP_32_BIT;
     return failure;
 }
 

@@ -2,7 +2,6 @@
 #include "fakes/FakeOs.h"
 
 #include "support/ExpandText.h"
-#include "support/Messages.h"
 #include "support/Text.h"
 
 namespace launcher {
@@ -277,12 +276,9 @@ void* FakeOs::FindSymbol(LibraryHandle library, const char* name, SystemError& e
     return it->second;
 }
 
-void FakeOs::ShowError(WindowHandle owner, const std::string& text) {
-    calls.push_back("ShowError");
-    shown.push_back({owner, text});
-}
-
 void FakeOs::WriteVmOutput(void*, const std::string& text) { standardError += text; }
+
+void FakeOs::WriteErrorLine(const std::string& text) { errorLines.push_back(text); }
 
 void FakeOs::Exit(int code) { exitCodes.push_back(code); }
 
@@ -307,8 +303,7 @@ private:
 
 }  // namespace
 
-std::unique_ptr<InstanceChannel> FakeOs::OpenInstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                             void* context) {
+std::unique_ptr<InstanceChannel> FakeOs::Open(const std::string& name, HandOverReceiver receiver, void* context) {
     calls.push_back("OpenInstanceChannel");
     instanceNames.push_back(name);
     if (instance == Instance::Unavailable) return nullptr;
@@ -320,34 +315,6 @@ std::unique_ptr<InstanceChannel> FakeOs::OpenInstanceChannel(const std::string& 
 bool FakeOs::DeliverHandOver(const std::vector<std::string>& arguments) {
     if (!listening || !receiver_) return false;
     receiver_(receiverContext_, arguments);
-    return true;
-}
-
-bool FakeOs::StartSplash(const std::string& imagePath, bool shadow, std::atomic<WindowHandle>& windowHandle) {
-    calls.push_back("StartSplash");
-    splashes.push_back(imagePath + "|" + (shadow ? "shadow" : "plain"));
-    if (!splashStarts) return false;
-    splashRunning = true;
-    windowHandle.store(splashWindow);
-    return true;
-}
-
-void FakeOs::StopSplash() {
-    calls.push_back("StopSplash");
-    splashRunning = false;
-}
-
-bool FakeOs::ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
-                             std::string& jvmPath) {
-    calls.push_back("ShowJreNotFound");
-    dialogMessages.push_back(message);
-    if (!dialogOk) return false;
-    // As the dialog does: the browsed folder is asked for its library, and OK
-    // can be pressed only when it has one.
-    const std::string found = finder(dialogFolder);
-    if (found.empty()) return false;
-    folder = dialogFolder;
-    jvmPath = found;
     return true;
 }
 

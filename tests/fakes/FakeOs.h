@@ -1,26 +1,25 @@
 // An in-memory operating system for the unit tests: a few maps behind the
-// seam, and a record of what the launcher showed and loaded.
+// seams of the system (files, processes, the registry, libraries, streams,
+// the string table and the single-instance objects), and a record of what the
+// launcher asked and loaded. What it showed its user, FakeUi records.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "instance/InstanceChannel.h"
 #include "support/Os.h"
+#include "support/Texts.h"
 
 namespace launcher {
 
-class FakeOs : public Os {
+class FakeOs : public Os, public Texts, public InstanceChannels {
 public:
-    // Text shown, with the owner window it was shown over.
-    struct Shown {
-        WindowHandle owner;
-        std::string text;
-    };
-
     // --- configuration ---
     std::vector<std::string> arguments;
     // false: text is bytes as on POSIX in a UTF-8 locale (every conversion
@@ -50,13 +49,6 @@ public:
     // Set: the loader explains its failures in words, as dlopen does.
     std::string loadReason;
     std::string currentDirectory = "C:\\Users\\user";
-    // The JRE Not Found dialog: OK after browsing to `dialogFolder` (which
-    // counts only when it holds a library), or Cancel.
-    bool dialogOk = false;
-    std::string dialogFolder;
-    // The window handle a started splash reports (null: none appears).
-    WindowHandle splashWindow = nullptr;
-    bool splashStarts = true;
     // The single-instance objects: none can be opened, or this process is
     // the first or a later start.
     enum class Instance { Unavailable, First, Later };
@@ -80,17 +72,14 @@ public:
     std::set<uint32_t> running;
 
     // --- record ---
-    std::vector<Shown> shown;
     std::string standardError;                     // what the VM printed
+    std::vector<std::string> errorLines;           // WriteErrorLine, in order
     std::vector<int> exitCodes;                    // Exit, which returns here
     std::vector<std::string> loaded;               // library paths, in order
     std::vector<std::string> dependencyFolders;    // as passed with each load
-    std::vector<std::string> dialogMessages;       // not-found texts shown
     std::vector<std::string> replaced;             // files RewriteFile wrote, in order
     std::vector<std::string> calls;                // every seam call, by name
     std::vector<std::string> pathsAsked;           // PathExists, in order
-    std::vector<std::string> splashes;             // "path|shadow" of each StartSplash
-    bool splashRunning = false;
     std::vector<std::string> instanceNames;        // names the channel was opened with
     std::vector<std::vector<std::string>> handedOver;  // a later start's arguments
     bool listening = false;                        // a first instance's channel is open
@@ -145,16 +134,16 @@ public:
     LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
                               SystemError& error) override;
     void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) override;
-    void ShowError(WindowHandle owner, const std::string& text) override;
     void WriteVmOutput(void* stream, const std::string& text) override;
+    void WriteErrorLine(const std::string& text) override;
     void Exit(int code) override;
+
+    // The string table: the compiled-in texts.
     std::string LoadText(int id) override;
-    std::unique_ptr<InstanceChannel> OpenInstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                         void* context) override;
-    bool StartSplash(const std::string& imagePath, bool shadow, std::atomic<WindowHandle>& windowHandle) override;
-    void StopSplash() override;
-    bool ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
-                         std::string& jvmPath) override;
+
+    // The single-instance objects ("OpenInstanceChannel" in `calls`).
+    std::unique_ptr<InstanceChannel> Open(const std::string& name, HandOverReceiver receiver,
+                                          void* context) override;
 
     HandOverReceiver receiver_ = nullptr;
     void* receiverContext_ = nullptr;

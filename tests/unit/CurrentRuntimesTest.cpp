@@ -13,6 +13,7 @@
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
 #include "fakes/WrittenSettings.h"
+#include "fakes/FakeUi.h"
 
 namespace launcher {
 namespace {
@@ -266,8 +267,9 @@ TEST(CurrentRuntimes, UnicodeArgumentsReachMainAsUtf16) {
     const std::vector<std::string> arguments = {"\xce\x95\xce\xbb", "\xe4\xb8\xad\xe6\x96\x87", "\xf0\x9f\x98\x80",
                                                 "-nosplash"};
     os.arguments = arguments;
+    FakeUi ui(os);
 
-    ASSERT_EQ(RunLaunch(os, WindowsLayout()), 0);
+    ASSERT_EQ(RunLaunch(os, WindowsLayout(), ui, os), 0);
 
     const std::vector<FakeJavaString> args = world.MainArgs();
     ASSERT_EQ(args.size(), arguments.size());
@@ -275,7 +277,7 @@ TEST(CurrentRuntimes, UnicodeArgumentsReachMainAsUtf16) {
         EXPECT_EQ(args[i].charset, "UTF-16");
         EXPECT_EQ(args[i].text, arguments[i]);
     }
-    EXPECT_TRUE(os.splashes.empty());
+    EXPECT_TRUE(ui.splashes.empty());
 }
 
 TEST(Trace, EveryDecisionWhenAskedForAndNothingOtherwise) {
@@ -295,8 +297,9 @@ TEST(Trace, EveryDecisionWhenAskedForAndNothingOtherwise) {
         world.anyClassExists = true;
         world.Install();
         if (on) os.environment[kTraceVariable] = "C:\\trace.txt";
+        FakeUi ui(os);
 
-        ASSERT_EQ(RunLaunch(os, WindowsLayout()), 0);
+        ASSERT_EQ(RunLaunch(os, WindowsLayout(), ui, os), 0);
 
         if (!on) {
             EXPECT_EQ(os.files.count("C:\\trace.txt"), 0u);

@@ -213,7 +213,7 @@ TEST(RegistrySearch, SourceKindServerAndPreferredVersionsDecide) {
             ASSERT_GE(opened.size(), c.keysOpened.size());
             EXPECT_EQ(std::vector<std::string>(opened.begin(), opened.begin() + c.keysOpened.size()), c.keysOpened);
         }
-        EXPECT_TRUE(os.shown.empty());
+        EXPECT_TRUE(os.errorLines.empty());
     }
 }
 
@@ -654,8 +654,7 @@ TEST(FindRuntime, SourcesInOrder) {
         EXPECT_EQ(search.Found(), !c.jvmPath.empty());
         EXPECT_EQ(!RegistryKeysOpened(os).empty(), c.registrySearched);
         // The search itself shows nothing and writes nothing.
-        EXPECT_TRUE(os.shown.empty());
-        EXPECT_TRUE(os.dialogMessages.empty());
+        EXPECT_TRUE(os.errorLines.empty());
         EXPECT_TRUE(os.files.empty());
     }
 }

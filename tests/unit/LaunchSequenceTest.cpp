@@ -10,6 +10,7 @@
 #include "resources/strings.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/FakeUi.h"
 #include "fakes/Zips.h"
 
 namespace launcher {
@@ -22,6 +23,7 @@ const char* const kJvm = "C:\\jre\\bin\\client\\jvm.dll";
 // A machine where tool.exe finds its runtime through "JRE Path".
 struct Machine {
     FakeOs os;
+    FakeUi ui{os};
     FakeJvmWorld world;
 
     Machine() {
@@ -44,11 +46,11 @@ struct Machine {
         os.calls.clear();
     }
 
-    int Launch() { return RunLaunch(os, WindowsLayout()); }
+    int Launch() { return RunLaunch(os, WindowsLayout(), ui, os); }
 
     std::vector<std::string> ShownTexts() const {
         std::vector<std::string> texts;
-        for (const FakeOs::Shown& s : os.shown) texts.push_back(s.text);
+        for (const FakeUi::Shown& s : ui.shown) texts.push_back(s.text);
         return texts;
     }
 };
@@ -60,7 +62,7 @@ TEST(LaunchSequence, StartsTheMainClassWithTheArgumentsAndExitsWithZero) {
 
     EXPECT_EQ(m.Launch(), 0);
 
-    EXPECT_TRUE(m.os.shown.empty());
+    EXPECT_TRUE(m.ui.shown.empty());
     ASSERT_EQ(m.os.loaded, std::vector<std::string>{kJvm});
     // Current runtimes' jvm.dll imports the C runtime from the home's bin.
     EXPECT_EQ(m.os.dependencyFolders, std::vector<std::string>{"C:\\jre\\bin"});
@@ -116,21 +118,21 @@ TEST(LaunchSequence, SplashFromStartUntilTeardownUnlessSwitchedOff) {
         SCOPED_TRACE(c.name);
         Machine m;
         m.os.arguments = c.arguments;
-        m.os.splashWindow = reinterpret_cast<WindowHandle>(0x1234);
+        m.ui.splashWindow = reinterpret_cast<void*>(0x1234);
         m.Set("Display", "Splash Screen", c.picture);
         m.Set("Display", "Splash Screen Shadow", c.shadow);
         if (!c.classPath) m.Set("Class Path", "Class Path", "");
 
         m.Launch();
 
-        EXPECT_EQ(m.os.splashes, c.splashes);
-        EXPECT_FALSE(m.os.splashRunning);
+        EXPECT_EQ(m.ui.splashes, c.splashes);
+        EXPECT_FALSE(m.ui.splashRunning);
         // Every argument, the switches included, reaches main.
         if (c.classPath) {
             EXPECT_EQ(m.world.MainArgs().size(), c.arguments.size());
         }
         // A box shown while the splash is up is owned by it.
-        for (const FakeOs::Shown& s : m.os.shown) EXPECT_EQ(s.owner, m.os.splashWindow);
+        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.owner, m.ui.splashWindow);
     }
 }
 
@@ -201,7 +203,7 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
         EXPECT_EQ(!m.os.loaded.empty(), c.libraryLoaded);
         EXPECT_EQ(m.world.Destroyed(), c.vmCreated);
         // No box before the splash exists has an owner.
-        for (const FakeOs::Shown& s : m.os.shown) EXPECT_EQ(s.owner, nullptr);
+        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.owner, nullptr);
     }
 }
 
@@ -277,18 +279,18 @@ TEST(LaunchSequence, NoRuntimeFoundShowsTheRequirementAndTheDialogDecides) {
         m.Set("Java Runtime Environment", "JRE Path", "");
         m.Set("Java Runtime Environment", "Minimum Version", "1.4");
         m.Set("Java Runtime Environment", "Maximum Version", "any");
-        m.os.dialogOk = c.ok;
-        m.os.dialogFolder = "D:\\Java\\jre\\";
+        m.ui.dialogOk = c.ok;
+        m.ui.dialogFolder = "D:\\Java\\jre\\";
         if (c.folderHasLibrary) m.os.AddFiles("D:\\Java\\jre\\", {"bin\\client\\jvm.dll"});
         m.os.libraries[chosen] = FakeJniSymbols();
         const std::string before = m.os.files[kSettingsFile];
 
         EXPECT_EQ(m.Launch(), c.exitCode);
 
-        EXPECT_EQ(m.os.dialogMessages,
+        EXPECT_EQ(m.ui.dialogMessages,
                   std::vector<std::string>{"The Java Runtime Environment (JRE) was not found. Please  download and "
                                            "install a JRE (minimum version 1.4) from:"});
-        EXPECT_TRUE(m.os.shown.empty());
+        EXPECT_TRUE(m.ui.shown.empty());
         if (c.exitCode == 0) {
             EXPECT_EQ(m.os.loaded, std::vector<std::string>{chosen});
             EXPECT_NE(m.os.files[kSettingsFile].find("JRE Path=D:\\Java\\jre\\"), std::string::npos);
@@ -302,12 +304,12 @@ TEST(LaunchSequence, NoRuntimeFoundShowsTheRequirementAndTheDialogDecides) {
 TEST(LaunchSequence, TheDialogsChoiceIsUsedFromTheNextStartOn) {
     Machine m;
     m.Set("Java Runtime Environment", "JRE Path", "");
-    m.os.dialogOk = true;
-    m.os.dialogFolder = "D:\\jre\\";
+    m.ui.dialogOk = true;
+    m.ui.dialogFolder = "D:\\jre\\";
     m.os.AddFiles("D:\\jre\\", {"bin\\server\\jvm.dll"});
     m.os.libraries["D:\\jre\\bin\\server\\jvm.dll"] = FakeJniSymbols();
     ASSERT_EQ(m.Launch(), 0);
-    ASSERT_EQ(m.os.dialogMessages.size(), 1u);
+    ASSERT_EQ(m.ui.dialogMessages.size(), 1u);
 
     // The next start finds the folder through "JRE Path", without a dialog.
     Machine next;
@@ -315,7 +317,7 @@ TEST(LaunchSequence, TheDialogsChoiceIsUsedFromTheNextStartOn) {
     next.os.AddFiles("D:\\jre\\", {"bin\\server\\jvm.dll"});
     next.os.libraries["D:\\jre\\bin\\server\\jvm.dll"] = FakeJniSymbols();
     ASSERT_EQ(next.Launch(), 0);
-    EXPECT_TRUE(next.os.dialogMessages.empty());
+    EXPECT_TRUE(next.ui.dialogMessages.empty());
     EXPECT_EQ(next.os.loaded, std::vector<std::string>{"D:\\jre\\bin\\server\\jvm.dll"});
 }
 
@@ -427,15 +429,15 @@ TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Machine m;
-        m.os.splashWindow = reinterpret_cast<WindowHandle>(0x1234);
+        m.ui.splashWindow = reinterpret_cast<void*>(0x1234);
         m.Set("Display", "Splash Screen", "splash.bmp");
         c.arrange(m);
 
         EXPECT_EQ(m.Launch(), -1);
 
         EXPECT_EQ(m.ShownTexts(), std::vector<std::string>{c.shown});
-        ASSERT_EQ(m.os.shown.size(), 1u);
-        EXPECT_EQ(m.os.shown[0].owner, m.os.splashWindow);
+        ASSERT_EQ(m.ui.shown.size(), 1u);
+        EXPECT_EQ(m.ui.shown[0].owner, m.ui.splashWindow);
         EXPECT_EQ(m.os.exitCodes, c.exitedWith);
         // Said once: in the message, not printed as well.
         EXPECT_EQ(m.os.standardError, "");
@@ -448,7 +450,7 @@ TEST(LaunchSequence, WhatTheVmPrintsWhileItStartsWellIsPrinted) {
     m.world.startWarns = "OpenJDK 64-Bit Server VM warning: Options -Xverify:none are deprecated\n";
     ASSERT_EQ(m.Launch(), 0);
     EXPECT_EQ(m.os.standardError, m.world.startWarns);
-    EXPECT_TRUE(m.os.shown.empty());
+    EXPECT_TRUE(m.ui.shown.empty());
 }
 
 TEST(LaunchSequence, SystemExitIsTracedAndTheVmEndsTheProcess) {

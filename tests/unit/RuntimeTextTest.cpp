@@ -8,6 +8,7 @@
 
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/FakeUi.h"
 #include "launcher/Launch.h"
 #include "support/Messages.h"
 
@@ -157,6 +158,7 @@ TEST(CarriedPath, TheLibraryIsLoadedByAFormTheRuntimeCanRead) {
 
 struct Launch {
     FakeOs os = Machine();
+    FakeUi ui{os};
     FakeJvmWorld world;
     std::string home;
     std::string settingsFile;
@@ -182,9 +184,9 @@ TEST(UnicodeLaunch, AnApplicationInAGreekFolderStartsWithShortFormsForTheRuntime
     const std::string jvm = kGreekShort + "\\jre\\bin\\client\\jvm.dll";
     l.os.libraries[jvm] = FakeJniSymbols();
 
-    ASSERT_EQ(RunLaunch(l.os, WindowsLayout()), 0);
+    ASSERT_EQ(RunLaunch(l.os, WindowsLayout(), l.ui, l.os), 0);
 
-    EXPECT_TRUE(l.os.shown.empty());
+    EXPECT_TRUE(l.ui.shown.empty());
     EXPECT_EQ(l.os.loaded, std::vector<std::string>{jvm});
     EXPECT_EQ(l.world.Options(), std::vector<std::string>{"-Djava.class.path=" + kGreekShort + "\\app.jar"});
     // Java's own strings keep every character.
@@ -207,11 +209,11 @@ TEST(UnicodeLaunch, AFolderWithNoShortFormIsNamedBeforeTheRuntimeLoads) {
     Launch l(kEmoji, "JRE Path=" + kEmoji + "\\jre\r\n");
     l.os.libraries[kEmoji + "\\jre\\bin\\client\\jvm.dll"] = FakeJniSymbols();
 
-    EXPECT_EQ(RunLaunch(l.os, WindowsLayout()), -1);
+    EXPECT_EQ(RunLaunch(l.os, WindowsLayout(), l.ui, l.os), -1);
 
-    ASSERT_EQ(l.os.shown.size(), 1u);
-    EXPECT_EQ(l.os.shown[0].text.find("Java cannot be given the path " + kEmoji + "\\app.jar:"), 0u)
-        << l.os.shown[0].text;
+    ASSERT_EQ(l.ui.shown.size(), 1u);
+    EXPECT_EQ(l.ui.shown[0].text.find("Java cannot be given the path " + kEmoji + "\\app.jar:"), 0u)
+        << l.ui.shown[0].text;
     EXPECT_TRUE(l.os.loaded.empty());
     EXPECT_FALSE(l.world.Creation().called);
 }

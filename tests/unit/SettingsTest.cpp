@@ -218,7 +218,7 @@ TEST(ReadJavaSettings, MainClassDotsBecomeSlashes) {
         SCOPED_TRACE(c.value);
         FakeOs os = WithJavaSection("Main Class=" + c.value + "\r\n");
         EXPECT_EQ(ReadJava(os).mainClass, c.expected);
-        EXPECT_TRUE(os.shown.empty());
+        EXPECT_TRUE(os.errorLines.empty());
     }
 }
 

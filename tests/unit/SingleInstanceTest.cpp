@@ -12,6 +12,7 @@
 #include "support/Threads.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/FakeUi.h"
 
 namespace launcher {
 namespace {
@@ -65,6 +66,7 @@ const char* const kJvm = "C:\\jre\\bin\\client\\jvm.dll";
 
 struct Machine {
     FakeOs os;
+    FakeUi ui{os};
     FakeJvmWorld world;
 
     explicit Machine(const char* singleInstance = "yes", const char* type = "") {
@@ -77,7 +79,7 @@ struct Machine {
         world.classes["app/Main"] = FakeJavaClass{};
         world.Install();
     }
-    int Launch() { return RunLaunch(os, WindowsLayout()); }
+    int Launch() { return RunLaunch(os, WindowsLayout(), ui, os); }
 };
 
 TEST(SingleInstance, SettingsDecideWhoServesAndWhoHandsOver) {
@@ -113,7 +115,7 @@ TEST(SingleInstance, SettingsDecideWhoServesAndWhoHandsOver) {
             EXPECT_EQ(m.os.instanceNames[0], "C:_Apps_Tool_tool.exe");
         }
         EXPECT_EQ(m.world.MainCalled(), c.mainCalled);
-        EXPECT_TRUE(m.os.shown.empty());
+        EXPECT_TRUE(m.ui.shown.empty());
         EXPECT_FALSE(m.os.listening) << "teardown releases the channel";
         if (c.instance == FakeOs::Instance::Later && c.channelOpened) {
             EXPECT_EQ(m.os.handedOver, (std::vector<Args>{{"a", "b"}}));
@@ -121,7 +123,7 @@ TEST(SingleInstance, SettingsDecideWhoServesAndWhoHandsOver) {
             EXPECT_EQ(m.os.calls, (Args{"CommandLineArguments", "ModuleFilePath", "SetEnv KX_APP_HOME",
                                         "ReadFilePrefix " + std::string(kSettingsFile), "OpenInstanceChannel"}));
             EXPECT_TRUE(m.os.loaded.empty());
-            EXPECT_TRUE(m.os.splashes.empty());
+            EXPECT_TRUE(m.ui.splashes.empty());
         }
     }
 }
@@ -156,16 +158,50 @@ TEST(SingleInstance, HandOversBeforeAndDuringMainReachSecondaryMainOnceEach) {
     for (int thread : m.world.ThreadsOf("secondary_main")) EXPECT_NE(thread, 1);
 }
 
-TEST(SingleInstance, HandOverAfterTheVmIsGoneIsDropped) {
-    Machine m;
-    ASSERT_EQ(m.Launch(), 0);
-    // The listener ended with the launch; a hand-over that slipped in after
-    // DestroyJavaVM is dropped by the dispatcher instead of calling the VM.
+// A server of hand-overs that notes what it was given, from any thread.
+struct Server {
+    Mutex mutex;
+    std::vector<Args> served;
+
+    static void Serve(void* self, const Args& arguments) {
+        Server& server = *static_cast<Server*>(self);
+        Lock lock(server.mutex);
+        server.served.push_back(arguments);
+    }
+    // In order, whatever order the threads ran in.
+    std::vector<Args> Served() {
+        Lock lock(mutex);
+        std::vector<Args> sorted = served;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted;
+    }
+};
+
+TEST(HandOverDispatcher, HeldUntilThereIsAServerServedWhileOpenDroppedOnceClosed) {
+    Server server;
     HandOverDispatcher dispatcher;
+    HandOverDispatcher::Receive(&dispatcher, {"early"});
+    EXPECT_TRUE(server.Served().empty()) << "nothing is served before there is a server";
+    dispatcher.Open(&Server::Serve, &server);
+    HandOverDispatcher::Receive(&dispatcher, {"during"});
+    // Close waits for the serving threads: what they served is in by now.
     dispatcher.Close();
+    EXPECT_EQ(server.Served(), (std::vector<Args>{{"during"}, {"early"}}));
     HandOverDispatcher::Receive(&dispatcher, {"late"});
-    EXPECT_EQ(dispatcher.Received(), 1);
-    EXPECT_TRUE(m.world.SecondaryMainArgs().empty());
+    dispatcher.Close();
+    EXPECT_EQ(server.Served(), (std::vector<Args>{{"during"}, {"early"}})) << "a closed dispatcher serves nothing";
+}
+
+TEST(HandOverDispatcher, HandOversForAServerThatNeverCameAreDropped) {
+    // The launch failed before its VM was up: the teardown closes the
+    // dispatcher, and nothing it held reaches a server opened after that.
+    Server server;
+    HandOverDispatcher dispatcher;
+    HandOverDispatcher::Receive(&dispatcher, {"early"});
+    dispatcher.Close();
+    dispatcher.Open(&Server::Serve, &server);
+    dispatcher.Close();
+    EXPECT_TRUE(server.Served().empty());
 }
 
 TEST(SingleInstance, MissingSecondaryMainIsPrintedAndTheApplicationGoesOn) {
@@ -180,7 +216,7 @@ TEST(SingleInstance, MissingSecondaryMainIsPrintedAndTheApplicationGoesOn) {
     const std::vector<std::string> described = m.world.ExceptionsDescribed();
     ASSERT_EQ(described.size(), 1u);
     EXPECT_NE(described[0].find("NoSuchMethodError"), std::string::npos);
-    EXPECT_TRUE(m.os.shown.empty());
+    EXPECT_TRUE(m.ui.shown.empty());
 }
 
 }  // namespace

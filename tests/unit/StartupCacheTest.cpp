@@ -13,6 +13,7 @@
 #include "launcher/Launch.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "fakes/FakeUi.h"
 
 namespace launcher {
 namespace {
@@ -611,6 +612,7 @@ const char* const kJvm = "C:\\jre\\bin\\server\\jvm.dll";
 // A Windows machine whose runtime, Java 25, takes an AOT cache.
 struct LaunchMachine {
     FakeOs os;
+    FakeUi ui{os};
     FakeJvmWorld world;
 
     explicit LaunchMachine(const char* cacheSetting = "auto") {
@@ -625,7 +627,7 @@ struct LaunchMachine {
         world.classes["com/example/App"] = FakeJavaClass{};
         world.Install();
     }
-    int Launch() { return RunLaunch(os, WindowsLayout()); }
+    int Launch() { return RunLaunch(os, WindowsLayout(), ui, os); }
     // Files of the cache folder, by name.
     Strings CacheFiles() {
         Strings found;

@@ -144,7 +144,7 @@ TEST(BuildVmOptions, ClassPathThenParametersExpanded) {
         settings.classPath = c.classPath;
         settings.parameters = c.parameters;
         EXPECT_EQ(BuiltOptions(os, WindowsLayout(), settings, "C:\\jre\\", "C:\\Apps\\Tool\\"), c.options);
-        EXPECT_TRUE(os.shown.empty());
+        EXPECT_TRUE(os.errorLines.empty());
     }
 }
 

@@ -24,8 +24,9 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceChannels.h"
+#include "instance/InstanceChannel.h"
 #include "support/Text.h"
+#include "support/posix/Descriptors.h"
 
 namespace launcher {
 
@@ -99,19 +100,18 @@ class PosixInstanceChannel : public InstanceChannel {
 public:
     PosixInstanceChannel(HandOverReceiver receiver, void* context) : receiver_(receiver), context_(context) {}
 
+    // The listener ends first: it polls the socket and the wake pipe.
     ~PosixInstanceChannel() override {
         if (listening_) {
             const char stop = 1;
-            if (write(wake_[1], &stop, 1) < 0) {
+            if (write(wake_[1].Get(), &stop, 1) < 0) {
             }
             pthread_join(listener_, nullptr);
         }
-        if (listenFd_ >= 0) {
-            close(listenFd_);
+        if (listenFd_) {
+            listenFd_.Close();
             unlink(socketPath_.c_str());
         }
-        for (int fd : {wake_[0], wake_[1], connection_, lockFd_})
-            if (fd >= 0) close(fd);
     }
 
     bool Open(const std::string& name) {
@@ -119,19 +119,19 @@ public:
         if (folder.empty()) return false;
         const std::string key = KeyOf(name);
         socketPath_ = folder + key + ".sock";
-        lockFd_ = open((folder + key + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (lockFd_ < 0) return false;
+        lockFd_.Reset(open((folder + key + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+        if (!lockFd_) return false;
         // Either this start takes the lock and serves, or it reaches the one
         // that does. A first instance that is still starting, or ending,
         // holds the lock without listening: try again until the bound.
         const long long deadline = NowMs() + kHandOverBoundMs;
         do {
-            if (flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+            if (flock(lockFd_.Get(), LOCK_EX | LOCK_NB) == 0) {
                 first_ = true;
                 return Listen();
             }
             connection_ = Connect();
-            if (connection_ >= 0) return true;
+            if (connection_) return true;
             struct timespec pause = {0, 20 * 1000000L};
             nanosleep(&pause, nullptr);
         } while (NowMs() < deadline);
@@ -141,24 +141,20 @@ public:
     bool IsFirst() const override { return first_; }
 
     bool HandOver(const std::vector<std::string>& arguments) override {
-        if (connection_ < 0 || !HandOverFits(arguments)) return false;
+        if (!connection_ || !HandOverFits(arguments)) return false;
         uint8_t area[kArgumentsSize];
         WriteHandOverArguments(arguments, area);
         uint8_t taken = 0;
-        return WriteFully(connection_, area, sizeof area) &&
-               ReadFully(connection_, &taken, 1, NowMs() + kHandOverBoundMs) && taken == 1;
+        return WriteFully(connection_.Get(), area, sizeof area) &&
+               ReadFully(connection_.Get(), &taken, 1, NowMs() + kHandOverBoundMs) && taken == 1;
     }
 
 private:
-    int Connect() {
+    OwnedDescriptor Connect() {
         struct sockaddr_un address;
-        if (!FillAddress(socketPath_, address)) return -1;
-        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (fd < 0) return -1;
-        if (connect(fd, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) {
-            close(fd);
-            return -1;
-        }
+        if (!FillAddress(socketPath_, address)) return OwnedDescriptor();
+        OwnedDescriptor fd(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (fd && connect(fd.Get(), reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0) fd.Reset();
         return fd;
     }
 
@@ -166,13 +162,16 @@ private:
         struct sockaddr_un address;
         if (!FillAddress(socketPath_, address)) return false;
         unlink(socketPath_.c_str());  // left by a first instance that did not end cleanly
-        listenFd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        if (listenFd_ < 0) return false;
-        if (bind(listenFd_, reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0 ||
-            listen(listenFd_, 64) != 0 || pipe(wake_) != 0)
+        listenFd_.Reset(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        if (!listenFd_) return false;
+        int wake[2];
+        if (bind(listenFd_.Get(), reinterpret_cast<struct sockaddr*>(&address), sizeof address) != 0 ||
+            listen(listenFd_.Get(), 64) != 0 || pipe(wake) != 0)
             return false;
-        fcntl(wake_[0], F_SETFD, FD_CLOEXEC);
-        fcntl(wake_[1], F_SETFD, FD_CLOEXEC);
+        for (int end = 0; end < 2; ++end) {
+            wake_[end].Reset(wake[end]);
+            fcntl(wake[end], F_SETFD, FD_CLOEXEC);
+        }
         listening_ = pthread_create(&listener_, nullptr, &PosixInstanceChannel::ListenThread, this) == 0;
         return listening_;
     }
@@ -180,18 +179,15 @@ private:
     static void* ListenThread(void* parameter) {
         PosixInstanceChannel& self = *static_cast<PosixInstanceChannel*>(parameter);
         for (;;) {
-            struct pollfd p[2] = {{self.listenFd_, POLLIN, 0}, {self.wake_[0], POLLIN, 0}};
+            struct pollfd p[2] = {{self.listenFd_.Get(), POLLIN, 0}, {self.wake_[0].Get(), POLLIN, 0}};
             if (poll(p, 2, -1) < 0) {
                 if (errno == EINTR) continue;
                 break;
             }
             if (p[1].revents) break;
             if (p[0].revents & POLLIN) {
-                const int connection = accept(self.listenFd_, nullptr, nullptr);
-                if (connection >= 0) {
-                    self.Serve(connection);
-                    close(connection);
-                }
+                const OwnedDescriptor connection(accept(self.listenFd_.Get(), nullptr, nullptr));
+                if (connection) self.Serve(connection.Get());
             }
         }
         return nullptr;
@@ -212,22 +208,28 @@ private:
     HandOverReceiver receiver_;
     void* context_;
     std::string socketPath_;
-    int lockFd_ = -1;
-    int listenFd_ = -1;
-    int connection_ = -1;
-    int wake_[2] = {-1, -1};
+    OwnedDescriptor lockFd_;
+    OwnedDescriptor listenFd_;
+    OwnedDescriptor connection_;
+    OwnedDescriptor wake_[2];
     pthread_t listener_;
     bool listening_ = false;
     bool first_ = false;
 };
 
+class SystemChannels : public InstanceChannels {
+public:
+    std::unique_ptr<InstanceChannel> Open(const std::string& name, HandOverReceiver receiver, void* context) override {
+        std::unique_ptr<PosixInstanceChannel> channel(new (std::nothrow) PosixInstanceChannel(receiver, context));
+        if (!channel || !channel->Open(name)) return nullptr;
+        return std::unique_ptr<InstanceChannel>(channel.release());
+    }
+};
+
+SystemChannels gChannels;
+
 }  // namespace
 
-std::unique_ptr<InstanceChannel> OpenPosixInstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                          void* context) {
-    std::unique_ptr<PosixInstanceChannel> channel(new (std::nothrow) PosixInstanceChannel(receiver, context));
-    if (!channel || !channel->Open(name)) return nullptr;
-    return std::unique_ptr<InstanceChannel>(channel.release());
-}
+InstanceChannels& SystemInstanceChannels() { return gChannels; }
 
 }  // namespace launcher

@@ -13,7 +13,9 @@
 #include <new>
 
 #include "instance/HandOverArea.h"
-#include "instance/InstanceChannels.h"
+#include "instance/InstanceChannel.h"
+#include "support/windows/Handles.h"
+#include "support/windows/MessageThread.h"
 #include "support/windows/WideText.h"
 
 namespace launcher {
@@ -28,44 +30,35 @@ class Win32InstanceChannel : public InstanceChannel {
 public:
     Win32InstanceChannel(HandOverReceiver receiver, void* context) : receiver_(receiver), context_(context) {}
 
+    // The listener ends first: it reads the view and sets the events.
     ~Win32InstanceChannel() override {
-        if (listener_) {
-            // The quit message may reach a thread that has not yet made its
-            // queue: post again until the thread is gone.
-            do {
-                PostThreadMessageW(listenerId_, WM_QUIT, 0, 0);
-            } while (WaitForSingleObject(listener_, 10) == WAIT_TIMEOUT);
-            CloseHandle(listener_);
-        }
-        if (view_) UnmapViewOfFile(view_);
-        for (HANDLE h : {mapping_, turn_, taken_, ready_})
-            if (h) CloseHandle(h);
+        if (listener_) QuitMessageThread(listener_.Get(), listenerId_);
     }
 
     bool Open(const std::string& name) {
         // The names are the executable's path in UTF-16, so that two
         // launchers in folders whose names differ only outside the ANSI code
         // page never share their objects.
-        mapping_ = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
-                                      static_cast<DWORD>(kHandOverAreaSize), WideText(name));
+        mapping_.Reset(CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          static_cast<DWORD>(kHandOverAreaSize), WideText(name)));
         if (!mapping_) return false;
         first_ = GetLastError() != ERROR_ALREADY_EXISTS;
-        view_ = static_cast<uint8_t*>(MapViewOfFile(mapping_, FILE_MAP_WRITE, 0, 0, 0));
-        turn_ = CreateMutexW(nullptr, FALSE, WideText(name + ".turn"));
-        taken_ = CreateEventW(nullptr, FALSE, FALSE, WideText(name + ".taken"));
+        view_.Reset(MapViewOfFile(mapping_.Get(), FILE_MAP_WRITE, 0, 0, 0));
+        turn_.Reset(CreateMutexW(nullptr, FALSE, WideText(name + ".turn")));
+        taken_.Reset(CreateEventW(nullptr, FALSE, FALSE, WideText(name + ".taken")));
         if (!view_ || !turn_ || !taken_) return false;
         if (!first_) return true;
 
         message_ = RegisterWindowMessageW(WideText(name));
         if (message_ == 0) return false;
         Store(kMessageOffset, message_);
-        ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ready_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
         if (!ready_) return false;
-        listener_ = CreateThread(nullptr, 0, &Win32InstanceChannel::Listen, this, 0, &listenerId_);
+        listener_.Reset(CreateThread(nullptr, 0, &Win32InstanceChannel::Listen, this, 0, &listenerId_));
         if (!listener_) return false;
         // The thread id is published only once the thread has its message
         // queue, so that no later start posts into the void.
-        HANDLE both[2] = {ready_, listener_};
+        HANDLE both[2] = {ready_.Get(), listener_.Get()};
         return WaitForMultipleObjects(2, both, FALSE, INFINITE) == WAIT_OBJECT_0;
     }
 
@@ -78,7 +71,7 @@ public:
             const DWORD spent = GetTickCount() - start;
             return spent >= kHandOverBoundMs ? 0 : kHandOverBoundMs - spent;
         };
-        const DWORD turn = WaitForSingleObject(turn_, kHandOverBoundMs);
+        const DWORD turn = WaitForSingleObject(turn_.Get(), kHandOverBoundMs);
         if (turn != WAIT_OBJECT_0 && turn != WAIT_ABANDONED) return false;
         bool delivered = false;
         // The first instance may still be starting its listener.
@@ -88,21 +81,22 @@ public:
             thread = Load(kThreadIdOffset);
             message = Load(kMessageOffset);
         }
-        if (thread != 0 && message != 0 && WriteHandOverArguments(arguments, view_ + kArgumentsOffset)) {
-            ResetEvent(taken_);
+        if (thread != 0 && message != 0 && WriteHandOverArguments(arguments, View() + kArgumentsOffset)) {
+            ResetEvent(taken_.Get());
             if (PostThreadMessageW(thread, message, 0, 0))
-                delivered = WaitForSingleObject(taken_, remaining()) == WAIT_OBJECT_0;
+                delivered = WaitForSingleObject(taken_.Get(), remaining()) == WAIT_OBJECT_0;
         }
-        ReleaseMutex(turn_);
+        ReleaseMutex(turn_.Get());
         return delivered;
     }
 
 private:
+    uint8_t* View() const { return static_cast<uint8_t*>(view_.Get()); }
     DWORD Load(size_t offset) const {
-        return static_cast<DWORD>(InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(view_ + offset), 0, 0));
+        return static_cast<DWORD>(InterlockedCompareExchange(reinterpret_cast<volatile LONG*>(View() + offset), 0, 0));
     }
     void Store(size_t offset, DWORD value) {
-        InterlockedExchange(reinterpret_cast<volatile LONG*>(view_ + offset), static_cast<LONG>(value));
+        InterlockedExchange(reinterpret_cast<volatile LONG*>(View() + offset), static_cast<LONG>(value));
     }
 
     static DWORD WINAPI Listen(void* parameter) {
@@ -110,11 +104,11 @@ private:
         MSG msg;
         PeekMessageW(&msg, nullptr, WM_USER, WM_USER, PM_NOREMOVE);  // makes the queue
         self.Store(kThreadIdOffset, GetCurrentThreadId());
-        SetEvent(self.ready_);
+        SetEvent(self.ready_.Get());
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
             if (msg.message != self.message_) continue;
-            const std::vector<std::string> arguments = ReadHandOverArguments(self.view_ + kArgumentsOffset);
-            SetEvent(self.taken_);
+            const std::vector<std::string> arguments = ReadHandOverArguments(self.View() + kArgumentsOffset);
+            SetEvent(self.taken_.Get());
             self.receiver_(self.context_, arguments);
         }
         return 0;
@@ -122,24 +116,30 @@ private:
 
     HandOverReceiver receiver_;
     void* context_;
-    HANDLE mapping_ = nullptr;
-    uint8_t* view_ = nullptr;
-    HANDLE turn_ = nullptr;
-    HANDLE taken_ = nullptr;
-    HANDLE ready_ = nullptr;
-    HANDLE listener_ = nullptr;
+    OwnedHandle mapping_;
+    OwnedView view_;
+    OwnedHandle turn_;
+    OwnedHandle taken_;
+    OwnedHandle ready_;
+    OwnedHandle listener_;
     DWORD listenerId_ = 0;
     UINT message_ = 0;
     bool first_ = false;
 };
 
+class SystemChannels : public InstanceChannels {
+public:
+    std::unique_ptr<InstanceChannel> Open(const std::string& name, HandOverReceiver receiver, void* context) override {
+        std::unique_ptr<Win32InstanceChannel> channel(new (std::nothrow) Win32InstanceChannel(receiver, context));
+        if (!channel || !channel->Open(name)) return nullptr;
+        return std::unique_ptr<InstanceChannel>(channel.release());
+    }
+};
+
+SystemChannels gChannels;
+
 }  // namespace
 
-std::unique_ptr<InstanceChannel> OpenWin32InstanceChannel(const std::string& name, HandOverReceiver receiver,
-                                                          void* context) {
-    std::unique_ptr<Win32InstanceChannel> channel(new (std::nothrow) Win32InstanceChannel(receiver, context));
-    if (!channel || !channel->Open(name)) return nullptr;
-    return std::unique_ptr<InstanceChannel>(channel.release());
-}
+InstanceChannels& SystemInstanceChannels() { return gChannels; }
 
 }  // namespace launcher

@@ -1,5 +1,5 @@
 // Win32 only: the hyperlink label's attachment, message handling, painting, colours, tooltip and navigation.
-#include "ui/HyperLinkLabel.h"
+#include "ui/windows/HyperLinkLabel.h"
 
 #include <commctrl.h>
 #include <shellapi.h>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/windows/WideText.h"
-#include "ui/UiLogic.h"
+#include "ui/LinkLogic.h"
 
 namespace launcher {
 namespace ui {
@@ -34,11 +34,6 @@ void ReadColour(HKEY key, const char* name, COLORREF& colour) {
 
 }  // namespace
 
-HyperLinkLabel::~HyperLinkLabel() {
-    if (ownsLinkFont_ && linkFont_) DeleteObject(linkFont_);
-    if (handCursor_) DestroyCursor(handCursor_);
-}
-
 bool HyperLinkLabel::Attach(HWND control) {
     if (!Subclass(control)) return false;
 
@@ -49,8 +44,8 @@ bool HyperLinkLabel::Attach(HWND control) {
         SetWindowLongW(window_, GWL_STYLE, GetWindowLongW(window_, GWL_STYLE) | SS_NOTIFY);
 
     const CursorPlanes& planes = HandCursorPlanes();
-    handCursor_ = CreateCursor(ModuleInstance(), kHandHotspotX, kHandHotspotY, kCursorSize, kCursorSize,
-                               planes.andPlane.data(), planes.xorPlane.data());
+    handCursor_.Reset(CreateCursor(ModuleInstance(), kHandHotspotX, kHandHotspotY, kCursorSize, kCursorSize,
+                                   planes.andPlane.data(), planes.xorPlane.data()));
 
     textFont_ = reinterpret_cast<HFONT>(SendMessageW(GetParent(window_), WM_GETFONT, 0, 0));
     if (!textFont_) textFont_ = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
@@ -58,13 +53,12 @@ bool HyperLinkLabel::Attach(HWND control) {
         LOGFONTW description;
         if (GetObjectW(textFont_, sizeof description, &description) == sizeof description) {
             description.lfUnderline = 1;
-            linkFont_ = CreateFontIndirectW(&description);
-            ownsLinkFont_ = linkFont_ != nullptr;
+            linkFont_.Reset(CreateFontIndirectW(&description));
         }
     }
 
-    toolTip_ = CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                               CW_USEDEFAULT, window_, nullptr, ModuleInstance(), nullptr);
+    toolTip_.Reset(CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                   CW_USEDEFAULT, window_, nullptr, ModuleInstance(), nullptr));
 
     if (label_.empty()) {
         const int length = GetWindowTextLengthW(window_);
@@ -91,7 +85,7 @@ bool HyperLinkLabel::SetTarget(const std::string& text) {
     target_ = text;
     if (label_.empty()) ComputeLinkRect();
     if (toolTip_) {
-        SendMessageW(toolTip_, TTM_ACTIVATE, TRUE, 0);
+        SendMessageW(toolTip_.Get(), TTM_ACTIVATE, TRUE, 0);
         const WideText text(target_);
         TOOLINFOW tool;
         ZeroMemory(&tool, sizeof tool);
@@ -104,7 +98,7 @@ bool HyperLinkLabel::SetTarget(const std::string& text) {
         tool.hinst = ModuleInstance();
         tool.lpszText = const_cast<wchar_t*>(static_cast<const wchar_t*>(text));
         tool.lParam = 0;
-        SendMessageW(toolTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+        SendMessageW(toolTip_.Get(), TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     }
     return true;
 }
@@ -130,13 +124,14 @@ bool HyperLinkLabel::ComputeLinkRect() {
     RECT client;
     GetClientRect(window_, &client);
     RECT measured = client;
-    HDC dc = GetDC(window_);
-    if (!dc) return false;
-    HGDIOBJ previous = linkFont_ ? SelectObject(dc, linkFont_) : nullptr;
     const UINT alignment = AlignmentFlag();
-    DrawTextW(dc, WideText(ShownText()), -1, &measured, DT_CALCRECT | DT_WORDBREAK | alignment);
-    if (previous) SelectObject(dc, previous);
-    ReleaseDC(window_, dc);
+    {
+        const WindowDc dc(window_);
+        if (!dc) return false;
+        HGDIOBJ previous = linkFont_ ? SelectObject(dc.Get(), linkFont_.Get()) : nullptr;
+        DrawTextW(dc.Get(), WideText(ShownText()), -1, &measured, DT_CALCRECT | DT_WORDBREAK | alignment);
+        if (previous) SelectObject(dc.Get(), previous);
+    }
     const TextAlignment which =
         alignment == DT_CENTER ? TextAlignment::Centre : alignment == DT_RIGHT ? TextAlignment::Right : TextAlignment::Left;
     linkRect_ = ToRECT(PlaceLinkRect(FromRECT(measured), FromRECT(client), which));
@@ -144,13 +139,14 @@ bool HyperLinkLabel::ComputeLinkRect() {
 }
 
 void HyperLinkLabel::ReadLinkColours() {
-    HKEY key;
+    OwnedKey key;
     // Read and write access, as the browser settings have always been
     // opened; a key that cannot be opened so leaves the defaults.
-    if (RegOpenKeyExA(HKEY_CURRENT_USER, kBrowserSettingsKey, 0, KEY_READ | KEY_WRITE, &key) != ERROR_SUCCESS) return;
-    ReadColour(key, "Anchor Color", linkColour_);
-    ReadColour(key, "Anchor Color Visited", visitedColour_);
-    RegCloseKey(key);
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kBrowserSettingsKey, 0, KEY_READ | KEY_WRITE, key.Receive()) !=
+        ERROR_SUCCESS)
+        return;
+    ReadColour(key.Get(), "Anchor Color", linkColour_);
+    ReadColour(key.Get(), "Anchor Color Visited", visitedColour_);
 }
 
 bool HyperLinkLabel::InLink(LPARAM lParam) const {
@@ -174,7 +170,7 @@ void HyperLinkLabel::Paint(HDC given) {
     const COLORREF colour =
         !IsWindowEnabled(window_) ? GetSysColor(COLOR_GRAYTEXT) : visited_ ? visitedColour_ : linkColour_;
     const COLORREF previousColour = SetTextColor(dc, colour);
-    HGDIOBJ previousFont = SelectObject(dc, linkFont_ ? linkFont_ : textFont_);
+    HGDIOBJ previousFont = SelectObject(dc, linkFont_ ? linkFont_.Get() : textFont_);
     RECT box = linkRect_;
     DrawTextW(dc, WideText(ShownText()), -1, &box, DT_WORDBREAK | AlignmentFlag());
     if (GetFocus() == window_) DrawFocusRect(dc, &linkRect_);
@@ -185,8 +181,7 @@ void HyperLinkLabel::Paint(HDC given) {
 
 LRESULT HyperLinkLabel::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
-        if (toolTip_) DestroyWindow(toolTip_);
-        toolTip_ = nullptr;
+        toolTip_.Reset();
         return CallPrevious(message, wParam, lParam);
     }
     if (message >= WM_MOUSEFIRST && message <= kLastRelayedMouseMessage && toolTip_) {
@@ -197,7 +192,7 @@ LRESULT HyperLinkLabel::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPara
         relayed.message = message;
         relayed.wParam = wParam;
         relayed.lParam = lParam;
-        SendMessageW(toolTip_, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
+        SendMessageW(toolTip_.Get(), TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&relayed));
     }
     switch (message) {
     case WM_ERASEBKGND:
@@ -212,7 +207,7 @@ LRESULT HyperLinkLabel::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPara
         return 0;
     case WM_MOUSEMOVE:
         if (InLink(lParam) && !target_.empty()) {
-            SetCursor(handCursor_);
+            SetCursor(handCursor_.Get());
             return 0;
         }
         break;

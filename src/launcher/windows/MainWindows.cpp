@@ -1,12 +1,15 @@
 // The GUI entry of the Windows launcher. Only Win32-specific code here: the
-// module start-up, then the portable launch sequence on the Win32 seam.
+// module start-up, then the portable launch sequence on the Win32 seam, with
+// windows for its user.
 #include <windows.h>
 
 #include <commctrl.h>
 
+#include "instance/InstanceChannel.h"
 #include "launcher/Launch.h"
 #include "launcher/SystemOs.h"
-#include "ui/Window.h"
+#include "ui/windows/Window.h"
+#include "ui/windows/WindowedUi.h"
 
 namespace {
 
@@ -26,7 +29,8 @@ void InitializeModule(HINSTANCE instance) {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     InitializeModule(instance);
-    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({}, launcher::UserInterface::Windowed);
-    // The seam's destructor releases the window library's classes.
-    return launcher::RunLaunch(*os, launcher::NativeLayout());
+    std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
+    // Its destructor releases the window library's classes.
+    launcher::ui::WindowedUi ui(launcher::ExecutableTexts());
+    return launcher::RunLaunch(*os, launcher::WindowsLayout(), ui, launcher::SystemInstanceChannels());
 }

@@ -1,11 +1,12 @@
 // Win32 only: the splash window (picture check, loading, class, placement, painting) and its thread's start and end.
-#include "ui/SplashScreen.h"
+#include "ui/windows/SplashScreen.h"
 
 #include <new>
 #include <string>
 
+#include "support/windows/MessageThread.h"
 #include "support/windows/WideText.h"
-#include "ui/UiLogic.h"
+#include "ui/SplashLogic.h"
 
 namespace launcher {
 namespace ui {
@@ -22,14 +23,14 @@ const wchar_t kSplashClass[] = L"SplashScreenWindow";
 // sees it: a truncated file would otherwise load as a picture with garbage
 // rows, and the window would show them.
 bool IsWholeBitmapFile(const std::string& path) {
-    HANDLE file = CreateFileW(WideText(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) return false;
+    const OwnedHandle file(CreateFileW(WideText(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
     LARGE_INTEGER size;
     std::string head(kBitmapHeadBytes, '\0');
     DWORD read = 0;
-    const bool ok = GetFileSizeEx(file, &size) && ReadFile(file, &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
-    CloseHandle(file);
+    const bool ok = GetFileSizeEx(file.Get(), &size) &&
+                    ReadFile(file.Get(), &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
     if (!ok || size.QuadPart < 0) return false;
     head.resize(read);
     int32_t width = 0, height = 0;
@@ -53,18 +54,14 @@ bool RegisterSplashClass(bool shadow) {
 
 }  // namespace
 
-SplashScreen::~SplashScreen() {
-    if (bitmap_) DeleteObject(bitmap_);
-}
-
 HWND SplashScreen::Create(const std::string& imagePath, bool shadow) {
     if (window_ || bitmap_) return nullptr;
     if (!IsWholeBitmapFile(imagePath)) return nullptr;
-    bitmap_ = static_cast<HBITMAP>(
-        LoadImageW(ModuleInstance(), WideText(imagePath), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION));
+    bitmap_.Reset(static_cast<HBITMAP>(
+        LoadImageW(ModuleInstance(), WideText(imagePath), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
     if (!bitmap_) return nullptr;
     BITMAP info;
-    if (GetObjectW(bitmap_, sizeof info, &info) == 0) return nullptr;
+    if (GetObjectW(bitmap_.Get(), sizeof info, &info) == 0) return nullptr;
     width_ = info.bmWidth;
     height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
     if (width_ <= 0 || height_ <= 0) return nullptr;
@@ -92,36 +89,33 @@ void SplashScreen::Paint() {
     PAINTSTRUCT paint;
     HDC target = BeginPaint(window_, &paint);
     if (!target) return;
-    HDC memory = CreateCompatibleDC(target);
+    const OwnedMemoryDc memory(CreateCompatibleDC(target));
     if (memory) {
-        HGDIOBJ previous = SelectObject(memory, bitmap_);
-        BitBlt(target, 0, 0, width_, height_, memory, 0, 0, SRCCOPY);
-        SelectObject(memory, previous);
-        DeleteDC(memory);
+        HGDIOBJ previous = SelectObject(memory.Get(), bitmap_.Get());
+        BitBlt(target, 0, 0, width_, height_, memory.Get(), 0, 0, SRCCOPY);
+        SelectObject(memory.Get(), previous);
     }
     EndPaint(window_, &paint);
 }
 
 // ---------------------------------------------------------------- thread
 
-bool SplashThread::Start(const std::string& imagePath, bool shadow, std::atomic<WindowHandle>& windowHandle) {
+bool SplashThread::Start(const std::string& imagePath, bool shadow) {
     if (thread_ || window_) return false;
     window_.reset(new (std::nothrow) SplashScreen());
     if (!window_) return false;
     imagePath_ = imagePath;
     shadow_ = shadow;
-    windowHandle_ = &windowHandle;
-    ready_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    thread_ = CreateThread(nullptr, 0, &SplashThread::ThreadMain, this, 0, &threadId_);
+    ready_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    thread_.Reset(CreateThread(nullptr, 0, &SplashThread::ThreadMain, this, 0, &threadId_));
     if (!thread_) {
         // Nothing runs, so teardown has nothing to wait for.
-        if (ready_) CloseHandle(ready_);
-        ready_ = nullptr;
+        ready_.Reset();
         window_.reset();
         return false;
     }
     if (ready_) {
-        const HANDLE waits[2] = {ready_, thread_};
+        const HANDLE waits[2] = {ready_.Get(), thread_.Get()};
         WaitForMultipleObjects(2, waits, FALSE, kReadyWaitMs);
     }
     return true;
@@ -129,15 +123,16 @@ bool SplashThread::Start(const std::string& imagePath, bool shadow, std::atomic<
 
 DWORD WINAPI SplashThread::ThreadMain(void* parameter) {
     SplashThread& self = *static_cast<SplashThread*>(parameter);
-    HWND window = self.window_->Create(self.imagePath_, self.shadow_);
+    // Destroyed by the thread that made it, once the loop below has ended.
+    const OwnedWindow window(self.window_->Create(self.imagePath_, self.shadow_));
     if (window) {
         // The one write of the handle; the main thread reads it as the owner
         // of its error boxes from now on.
-        self.windowHandle_->store(window);
-        ShowWindow(window, SW_SHOWNORMAL);
-        UpdateWindow(window);
+        self.windowHandle_.store(window.Get());
+        ShowWindow(window.Get(), SW_SHOWNORMAL);
+        UpdateWindow(window.Get());
     }
-    if (self.ready_) SetEvent(self.ready_);
+    if (self.ready_) SetEvent(self.ready_.Get());
     // Without a window the thread still waits for its quit message, so that
     // the teardown is the same on every path.
     MSG message;
@@ -145,27 +140,17 @@ DWORD WINAPI SplashThread::ThreadMain(void* parameter) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
-    if (window) DestroyWindow(window);
     return 0;
 }
 
 void SplashThread::Stop() {
     if (thread_) {
-        // A thread that has no message queue yet misses the first posts, so
-        // post until it has ended; the wait on its handle is the pause
-        // between attempts and returns as soon as the thread is gone.
-        for (;;) {
-            PostThreadMessageW(threadId_, WM_QUIT, 0, 0);
-            DWORD status = 0;
-            if (!GetExitCodeThread(thread_, &status) || status != STILL_ACTIVE) break;
-            WaitForSingleObject(thread_, 10);
-        }
-        CloseHandle(thread_);
-        thread_ = nullptr;
+        QuitMessageThread(thread_.Get(), threadId_);
+        thread_.Reset();
         threadId_ = 0;
     }
-    if (ready_) CloseHandle(ready_);
-    ready_ = nullptr;
+    windowHandle_.store(nullptr);
+    ready_.Reset();
     window_.reset();
 }
 

@@ -1,4 +1,5 @@
-// Portable logic of the user interface: link colours, the hand cursor's bit planes, window placement, the splash picture check and the folder chosen in the JRE Not Found dialog.
+// Portable logic of the download link: its colours, its hand cursor's bit
+// planes and where its text lies.
 #pragma once
 
 #include <array>
@@ -6,21 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "support/Os.h"
+#include "ui/Rect.h"
 
 namespace launcher {
 namespace ui {
-
-// A rectangle in the platform's sense: right and bottom lie just outside.
-struct Rect {
-    int32_t left = 0, top = 0, right = 0, bottom = 0;
-};
-inline bool operator==(const Rect& a, const Rect& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-inline bool operator!=(const Rect& a, const Rect& b) { return !(a == b); }
-
-// ---------------------------------------------------------------- link colours
 
 // Colours are COLORREF values: red in the low byte, then green, then blue.
 constexpr uint32_t kDefaultLinkColour = 0x00FF0000;     // blue
@@ -69,19 +59,7 @@ bool PlanesFromPicture(const char* const* rows, size_t rowCount, CursorPlanes& p
 // The link's hand cursor, the fingertip at (kHandHotspotX, kHandHotspotY).
 const CursorPlanes& HandCursorPlanes();
 
-// ---------------------------------------------------------------- placement
-
-// A picture of `width` x `height` centred on a screen of the given size; the
-// halves are truncated toward zero, so a picture wider than the screen
-// overhangs both edges.
-Rect CentreOnScreen(int32_t screenWidth, int32_t screenHeight, int32_t width, int32_t height);
-
-// A dialog of `width` x `height` centred on `reference` (the owner window's
-// rectangle when there is a usable owner, else the work area), then moved
-// back into `workArea`: to its left edge when it lies left of it, else to its
-// right edge when it passes that; the same for top and bottom. A dialog
-// larger than the work area therefore keeps whichever edge that test gives.
-Rect CentreDialog(const Rect& reference, const Rect& workArea, int32_t width, int32_t height);
+// ---------------------------------------------------------------- the link's rectangle
 
 // Horizontal alignment of a static text control; the numbers are those of
 // the text-drawing flags (DT_LEFT, DT_CENTER, DT_RIGHT).
@@ -95,36 +73,6 @@ TextAlignment AlignmentOfStaticStyle(uint32_t style);
 // top left corner at the client's; a centred one moves right by half the
 // free width, a right-aligned one by all of it.
 Rect PlaceLinkRect(const Rect& measured, const Rect& client, TextAlignment alignment);
-
-// ---------------------------------------------------------------- splash picture
-
-// How many leading bytes of a file CheckBitmapFile needs at most.
-constexpr size_t kBitmapHeadBytes = 14 + 124;
-
-// Whether a file of `fileSize` bytes that starts with `head` is a whole
-// Windows bitmap: the "BM" header, an info header of a known size, a sane
-// size, plane count, depth and compression, and a colour table and pixel
-// data that lie inside the file. On true, `width` and `height` are the
-// picture's size (height positive also for a top-down bitmap).
-bool CheckBitmapFile(const std::string& head, uint64_t fileSize, int32_t& width, int32_t& height);
-
-// ---------------------------------------------------------------- JRE folder
-
-// What one completed browse in the JRE Not Found dialog chooses.
-struct JreChoice {
-    // The browsed path with a backslash appended when it is not empty and
-    // does not end in one.
-    std::string folder;
-    // The JVM library of the wanted type inside `folder`, or empty: OK is
-    // enabled exactly when this is not empty.
-    std::string jvmPath;
-};
-
-// `browsedPath` is the file-system path the folder browser gave; `finder`
-// looks for the library in the folder. A trailing byte of a double-byte
-// character is never taken for the backslash. An empty path chooses no
-// library.
-JreChoice ChooseJreFolder(const std::string& browsedPath, JvmLibraryFinder finder);
 
 }  // namespace ui
 }  // namespace launcher

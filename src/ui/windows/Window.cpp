@@ -1,5 +1,5 @@
 // Win32 only: the window library: module state, class registration, and the binding of window objects to native windows.
-#include "ui/Window.h"
+#include "ui/windows/Window.h"
 
 #include <string>
 #include <vector>

@@ -1,19 +1,20 @@
 // Win32 only: the JRE Not Found dialog's initialisation, placement, folder browsing and commands.
-#include "ui/JreNotFoundDialog.h"
+#include "ui/windows/JreNotFoundDialog.h"
 
 #include <objbase.h>
 #include <shlobj.h>
 
 #include "resources/resource.h"
 #include "resources/strings.h"
+#include "support/windows/Handles.h"
 #include "support/windows/WideText.h"
-#include "ui/UiLogic.h"
+#include "ui/DialogLogic.h"
 
 namespace launcher {
 namespace ui {
 
-JreNotFoundDialog::JreNotFoundDialog(Os& os, const std::string& messageText, JvmLibraryFinder finder)
-    : os_(os), messageText_(messageText), finder_(finder) {}
+JreNotFoundDialog::JreNotFoundDialog(Texts& texts, const std::string& messageText, JvmLibraryFinder finder)
+    : texts_(texts), messageText_(messageText), finder_(finder) {}
 
 INT_PTR JreNotFoundDialog::ShowModal(HWND owner) { return ShowModalDialog(IDD_JRE_NOT_FOUND, owner); }
 
@@ -59,13 +60,14 @@ void JreNotFoundDialog::FitMessage() {
     RECT box;
     if (!message || !GetWindowRect(message, &box)) return;
     MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&box), 2);
-    HDC dc = GetDC(message);
-    if (!dc) return;
-    HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)));
     RECT needed = {0, 0, box.right - box.left, 0};
-    DrawTextW(dc, WideText(messageText_), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
-    SelectObject(dc, previous);
-    ReleaseDC(message, dc);
+    {
+        const WindowDc dc(message);
+        if (!dc) return;
+        HGDIOBJ previous = SelectObject(dc.Get(), reinterpret_cast<HFONT>(SendMessageW(message, WM_GETFONT, 0, 0)));
+        DrawTextW(dc.Get(), WideText(messageText_), -1, &needed, DT_CALCRECT | DT_WORDBREAK);
+        SelectObject(dc.Get(), previous);
+    }
     const int extra = (needed.bottom - needed.top) - (box.bottom - box.top);
     if (extra <= 0) return;
     for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -104,7 +106,7 @@ void JreNotFoundDialog::Centre() {
 }
 
 void JreNotFoundDialog::OnBrowse() {
-    const std::string title = os_.LoadText(IDS_BROWSE_TITLE);
+    const std::string title = texts_.LoadText(IDS_BROWSE_TITLE);
     // The browser with the new dialog style hosts COM objects and needs an
     // apartment-threaded thread; the launcher itself uses no COM, so the
     // thread leaves COM again once the browser is closed.

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include "ui/UiLogic.h"
+#include "ui/Rect.h"
 
 namespace launcher {
 namespace ui {

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "support/Os.h"
-#include "ui/HyperLinkLabel.h"
-#include "ui/Window.h"
+#include "ui/UserInterface.h"
+#include "ui/windows/HyperLinkLabel.h"
+#include "ui/windows/Window.h"
 
 namespace launcher {
 namespace ui {
@@ -15,7 +15,7 @@ namespace ui {
 class JreNotFoundDialog : public ModalDialog {
 public:
     // `finder` tells which JVM library a browsed folder holds.
-    JreNotFoundDialog(Os& os, const std::string& messageText, JvmLibraryFinder finder);
+    JreNotFoundDialog(Texts& texts, const std::string& messageText, JvmLibraryFinder finder);
 
     // 1 after OK, 2 after Cancel, Escape or the close box; any other value
     // means the dialog could not be shown.
@@ -36,7 +36,7 @@ private:
     // gives it: the controls below move down and the dialog grows.
     void FitMessage();
 
-    Os& os_;
+    Texts& texts_;
     std::string messageText_;
     JvmLibraryFinder finder_;
     std::string jreFolder_;

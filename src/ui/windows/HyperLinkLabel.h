@@ -5,7 +5,9 @@
 
 #include <string>
 
-#include "ui/Window.h"
+#include "support/windows/Handles.h"
+#include "ui/LinkLogic.h"
+#include "ui/windows/Window.h"
 
 namespace launcher {
 namespace ui {
@@ -13,7 +15,6 @@ namespace ui {
 class HyperLinkLabel : public SubclassedWindow {
 public:
     HyperLinkLabel() = default;
-    ~HyperLinkLabel() override;
 
     // Takes over the static control: its text becomes label and target.
     // False when the control's procedure cannot be replaced; the control
@@ -42,12 +43,13 @@ private:
 
     std::string label_;
     std::string target_;
-    HCURSOR handCursor_ = nullptr;
-    HFONT linkFont_ = nullptr;
-    bool ownsLinkFont_ = false;
+    OwnedCursor handCursor_;
+    // The text's font, underlined.
+    OwnedFont linkFont_;
+    // The dialog's font, which the dialog owns.
     HFONT textFont_ = nullptr;
     RECT linkRect_ = {0, 0, 0, 0};
-    HWND toolTip_ = nullptr;
+    OwnedWindow toolTip_;
     COLORREF linkColour_ = kDefaultLinkColour;
     COLORREF visitedColour_ = kDefaultVisitedColour;
     bool visited_ = false;

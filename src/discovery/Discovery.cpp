@@ -96,8 +96,10 @@ RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Se
     CheckContext context{os, layout, criteria.jvmType, log, {}};
     RuntimeSearch result;
     if (!layout.hasRegistry) {
+#if LAUNCHER_RUNTIMES_FOLDER_SEARCH
         std::vector<JreCandidate> candidates = CollectInstalledRuntimes(os, layout, criteria, log);
         result.found = Choose(candidates, criteria, context, result.runtime);
+#endif
     } else {
         auto search = [&](const auto& sources) {
             std::vector<JreCandidate> candidates;

@@ -6,6 +6,15 @@
 
 #include "support/Os.h"
 
+// Whether this build carries the search of a folder of installed runtimes
+// (/usr/lib/jvm). The Windows executables leave it out: their layout has no
+// such folder, and it is 2.5 KB of an executable that has to stay small.
+// Builds for POSIX systems carry both searches, so that their tests run the
+// Windows logic against a fake registry.
+#ifndef LAUNCHER_RUNTIMES_FOLDER_SEARCH
+#define LAUNCHER_RUNTIMES_FOLDER_SEARCH 1
+#endif
+
 namespace launcher {
 
 struct RuntimeLayout {

@@ -19,7 +19,7 @@ namespace launcher {
 
 struct RuntimeLayout {
     // The path separator; every Java home ends in it.
-    char separator;
+    char separator = '/';
     // Relative paths of the JVM library variants.
     std::string serverVm, clientVm, classicVm, hotspotVm;
     // A file whose presence marks a folder as a Java home.
@@ -34,15 +34,15 @@ struct RuntimeLayout {
     // The folder, below the Java home, with the libraries jvm depends on.
     std::string binFolder;
     // Separator between entries of a search path (library path, Path).
-    char pathListSeparator;
+    char pathListSeparator = ':';
     // The name of the search-path variable that "System Path" extends.
     std::string pathVariable;
     // The settings file replaces the executable's extension: the text after
     // the last '.' of the whole path on Windows (the system's own rule), of
     // the file name alone elsewhere, where names often have no extension.
-    bool extensionOfFileNameOnly;
+    bool extensionOfFileNameOnly = true;
     // Installed runtimes are found in the registry (Windows) or in a folder.
-    bool hasRegistry;
+    bool hasRegistry = false;
     std::string installedRuntimesFolder;
     // Where a user's own settings live: the folder this variable names
     // (%APPDATA%, $XDG_CONFIG_HOME), or, when it is not set, the folder

@@ -1,6 +1,8 @@
 // Ordering and choosing among the collected runtimes.
 #include "discovery/Candidates.h"
 
+#include <cstdint>
+
 #include "support/Sort.h"
 
 namespace launcher {
@@ -24,11 +26,22 @@ std::string DescribeCandidate(const JreCandidate& c) {
 void SortCandidates(std::vector<JreCandidate>& candidates, JvmSource source, JvmType jvmType) {
     const bool byKind = SearchesBoth(source);
     const bool favorServer = jvmType == JvmType::FavorServer;
-    StableSort(candidates, [&](const JreCandidate& a, const JreCandidate& b) {
+    // The order is found on the candidates' places and applied once: an
+    // insertion sort moves each candidate many times, and a candidate is a
+    // few strings.
+    std::vector<uint32_t> order(candidates.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<uint32_t>(i);
+    StableSort(order, [&](uint32_t x, uint32_t y) {
+        const JreCandidate& a = candidates[x];
+        const JreCandidate& b = candidates[y];
         if (byKind && a.preferredKind != b.preferredKind) return a.preferredKind;
         if (favorServer && a.hasServerVm != b.hasServerVm) return a.hasServerVm;
         return a.version.Compare(b.version) > 0;
     });
+    std::vector<JreCandidate> sorted;
+    sorted.reserve(candidates.size());
+    for (uint32_t i : order) sorted.push_back(std::move(candidates[i]));
+    candidates.swap(sorted);
 }
 
 const JreCandidate* ChooseCandidate(std::vector<JreCandidate>& candidates,

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "settings/JreVersion.h"
+#include "support/Sort.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -237,6 +238,17 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
     return plan;
 }
 
+namespace {
+
+bool IsJarName(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return extension == ".jar";
+}
+
+}  // namespace
+
 CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request, const Trace& trace) {
     CachePlan none;
     const char s = layout.separator;
@@ -262,6 +274,9 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     std::vector<std::string> options;
     options.reserve(vmOptions.manifest.size() + vmOptions.parameters.size() + 1);
     options.push_back("-Djava.class.path=" + JoinClassPath(layout, vmOptions.classPath));
+    if (!vmOptions.modulePath.empty())
+        options.push_back(kModulePathOption + JoinClassPath(layout, vmOptions.modulePath));
+    if (!vmOptions.mainModule.empty()) options.push_back("--add-modules=" + vmOptions.mainModule);
     options.insert(options.end(), vmOptions.manifest.begin(), vmOptions.manifest.end());
     options.insert(options.end(), vmOptions.parameters.begin(), vmOptions.parameters.end());
     for (const char* variable : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"})
@@ -289,6 +304,32 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             key += Decimal(static_cast<uint64_t>(status.modified));
         }
         key += '\n';
+    }
+    // The module path: its jars, each by its size and time; a folder stands
+    // for the jars in it. Runtimes archive no class of an exploded module.
+    for (size_t i = 0; kind != CacheKind::None && why.empty() && i < vmOptions.modulePath.size(); ++i) {
+        const std::string& entry = vmOptions.modulePath[i];
+        std::vector<std::string> jars{entry};
+        if (os.StatusOf(entry, status) && status.folder) {
+            jars.clear();
+            names.clear();
+            os.ListDirectory(entry, names);
+            StableSort(names, [](const std::string& a, const std::string& b) { return a < b; });
+            for (const std::string& name : names) {
+                const std::string path = WithTrailingSeparator(entry, layout) + name;
+                if (!IsJarName(name) || !os.StatusOf(path, status) || status.folder)
+                    why = "the module path's folder " + entry + " holds " + name +
+                          ", which is no jar; runtimes archive classes of jars only";
+                jars.push_back(path);
+            }
+        }
+        for (const std::string& jar : jars) {
+            key += jar;
+            if (os.StatusOf(jar, status)) {
+                key += ' ' + Decimal(status.size) + ' ' + Decimal(static_cast<uint64_t>(status.modified));
+            }
+            key += '\n';
+        }
     }
     const std::string root = CacheRoot(os, layout);
     if (why.empty() && root.empty()) why = "the user has no cache folder";

@@ -240,6 +240,15 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
 
 namespace {
 
+// A character other than letters, digits, separators and "-._~:".
+bool NeedsEscape(const std::string& path) {
+    for (const char c : path)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '\\' ||
+              c == '-' || c == '.' || c == '_' || c == '~' || c == ':'))
+            return true;
+    return false;
+}
+
 bool IsJarName(const std::string& name) {
     if (name.size() <= 4) return false;
     std::string extension = name.substr(name.size() - 4);
@@ -324,6 +333,12 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             }
         }
         for (const std::string& jar : jars) {
+            // Runtimes before 24 check a module path's jars against their
+            // archive by their URI's text, whose escapes (a space is %20)
+            // they do not undo: Java 17 then fails to start.
+            if (kind != CacheKind::LinkedArchive && kind != CacheKind::AotCache && why.empty() && NeedsEscape(jar))
+                why = "the module path's jar " + jar + " has a character a URI escapes, which Java " +
+                      Decimal(static_cast<uint64_t>(FeatureVersion(runtime.version))) + "'s archive cannot take";
             key += jar;
             if (os.StatusOf(jar, status)) {
                 key += ' ' + Decimal(status.size) + ' ' + Decimal(static_cast<uint64_t>(status.modified));

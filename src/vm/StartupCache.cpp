@@ -324,12 +324,15 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             names.clear();
             os.ListDirectory(entry, names);
             StableSort(names, [](const std::string& a, const std::string& b) { return a < b; });
+            // Other files there are no modules (OpenJFX has its
+            // javafx.properties beside its jars).
             for (const std::string& name : names) {
                 const std::string path = WithTrailingSeparator(entry, layout) + name;
-                if (!IsJarName(name) || !os.StatusOf(path, status) || status.folder)
+                const bool found = os.StatusOf(path, status);
+                if (found && (status.folder || name == "module-info.class"))
                     why = "the module path's folder " + entry + " holds " + name +
                           ", which is no jar; runtimes archive classes of jars only";
-                jars.push_back(path);
+                if (found && !status.folder && IsJarName(name)) jars.push_back(path);
             }
         }
         for (const std::string& jar : jars) {

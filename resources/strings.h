@@ -79,6 +79,14 @@
 #define TEXT_232 "Failed to load Java VM library: %s (%s).\n"
 #define IDS_SYSTEM_ERROR_BECAUSE 233
 #define TEXT_233 "System error: %s (%s).\n"
+
+// "Main Module" names a module that neither the module path nor the runtime
+// holds: %s the module. The Java VM's own words follow.
+#define IDS_MODULE_NOT_FOUND 234
+#define TEXT_234 "Could not find the main module %s: it is neither on the module path nor in the Java runtime.\n"
+// "Main Module" names a module without a main class of its own: %s the module.
+#define IDS_MODULE_WITHOUT_MAIN_CLASS 235
+#define TEXT_235 "The module %s does not name a main class: give it in \"Main Module\" as module/class.\n"
 // Text 202 on systems other than Windows.
 #define TEXT_202_POSIX "System error: %s (errno = %d).\n"
 

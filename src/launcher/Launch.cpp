@@ -2,6 +2,7 @@
 #include "launcher/Launch.h"
 
 #include "discovery/Discovery.h"
+#include "launcher/Restart.h"
 #include "resources/strings.h"
 #include "support/CommandLine.h"
 #include "support/Text.h"
@@ -49,8 +50,40 @@ void Launch::VmStartFailed(void* context, const Message& failure) {
 void Launch::ApplicationExiting(void* context, int code) {
     Launch& self = *static_cast<Launch*>(context);
     self.trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
+    std::string times;
+    const bool restart = self.RestartWanted(code, times);
+    if (restart) {
+        // The VM has stopped the application's threads: the new start finds
+        // no first instance and becomes it, and no hand-over reaches this
+        // one meanwhile.
+        self.handOvers_.Close();
+        self.instance_.channel.reset();
+    }
     // The process ends right after; the teardown does not run.
     self.FinishCache();
+    if (restart) self.StartAgain(times);
+}
+
+bool Launch::RestartWanted(int code, std::string& times) const {
+    if (!restart_.on || code != restart_.exitCode) return false;
+    std::string earlier;
+    os_.GetEnv(kRestartVariable, earlier);
+    if (NextRestart(earlier, os_.CurrentTime(), times)) return true;
+    trace_.Line("restart: not again, restarted too often within a minute");
+    return false;
+}
+
+void Launch::StartAgain(const std::string& times) {
+    for (const SavedVariable& variable : savedEnvironment_) {
+        if (variable.set) {
+            os_.SetEnv(variable.name, variable.value);
+        } else {
+            os_.UnsetEnv(variable.name);
+        }
+    }
+    os_.SetEnv(kRestartVariable, times);
+    const bool started = os_.StartProcess(executable_, arguments_);
+    trace_.Line(started ? "restart: started again" : "restart: could not start again");
 }
 
 void Launch::Show(const Message& message) {
@@ -77,19 +110,31 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // Without an extension to replace there is no settings file to read.
     if (place->settingsFile.empty()) return std::nullopt;
     SettingsFile settings(os_, place->settingsFile);
+    SetEnvironment(*place, settings, prepared.arguments);
 
     if (!SetUpInstance(*place, settings, prepared.arguments)) return std::nullopt;
 
     const JavaSettings java = settings.ReadJavaSettings();
     VmSettings vmSettings = settings.ReadVmSettings();
     prepared.mainClass = java.mainClass;
+    if (!java.mainModule.empty()) {
+        const MainModule main = MainModuleFrom(java.mainModule);
+        prepared.mainModule = main.module;
+        prepared.mainClass = main.mainClass;
+        trace_.Line("main module " + java.mainModule + (java.mainClass.empty() ? "" : "; \"Main Class\" not used"));
+    }
     // Without a main class or a class path whose first jar could name one,
     // nothing is searched.
-    if (prepared.mainClass.empty() && vmSettings.classPath.empty() && MainClassMissing(*place)) return std::nullopt;
+    if (prepared.mainModule.empty() && prepared.mainClass.empty() && vmSettings.classPath.empty() &&
+        MainClassMissing(*place))
+        return std::nullopt;
     const SearchCriteria& criteria = java.criteria;
     if (trace_.On())
         trace_.Line("Java settings: main class " +
-                    (prepared.mainClass.empty() ? std::string("from the first class-path jar") : prepared.mainClass) +
+                    (!prepared.mainModule.empty() && prepared.mainClass.empty()
+                         ? "of module " + prepared.mainModule
+                         : prepared.mainClass.empty() ? std::string("from the first class-path jar")
+                                                      : prepared.mainClass) +
                     ", range " + Bound(criteria.minVersion, "no lower limit") + " to " +
                     Bound(criteria.maxVersion, "no upper limit") + ", JVM type " + JvmTypeName(criteria.jvmType) +
                     ", preferred versions " + Quoted(criteria.preferredVersions));
@@ -100,10 +145,14 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // The runtime's variables first, so that the class path and the options
     // can name them; the class path is expanded once, here.
     SetRuntimeVariables(os_, prepared.runtime);
+    // A module launch may have no class path at all, not even the current
+    // folder.
     const std::vector<std::string> classPath =
-        ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+        vmSettings.classPath.empty() && !prepared.mainModule.empty()
+            ? std::vector<std::string>()
+            : ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
     std::vector<std::string> manifestOptions;
-    if (prepared.mainClass.empty()) {
+    if (prepared.mainClass.empty() && prepared.mainModule.empty()) {
         std::optional<std::string> fromJar = MainClassFromJar(classPath, manifestOptions);
         if (!fromJar) {
             MainClassMissing(*place);
@@ -119,13 +168,15 @@ std::optional<PreparedLaunch> Launch::Prepare() {
         vmSettings.userParameters = SettingsFile(os_, userSettings).Read(kJavaSection, "Virtual Machine Parameters");
         trace_.Line("user settings file " + userSettings);
     }
-    if (vmSettings.classPath.empty()) {
+    // A module launch may have everything in modules.
+    if (vmSettings.classPath.empty() && prepared.mainModule.empty()) {
         trace_.Line("option settings: failed");
         Show(Plain(IDS_NO_CLASS_PATH));
         return std::nullopt;
     }
     VmOptionSet options = BuildVmOptions(
         os_, layout_, OptionSources{vmSettings, classPath, prepared.runtime, place->folder, manifestOptions});
+    options.mainModule = prepared.mainModule;
     // The search path grows only after the library path took it as it was.
     ExtendSearchPath(os_, layout_, vmSettings);
     if (vmSettings.startupCache) {
@@ -138,6 +189,9 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     if (trace_.On()) {
         trace_.Line("class path:");
         for (const std::string& entry : options.classPath)
+            trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
+        if (!options.modulePath.empty()) trace_.Line("module path:");
+        for (const std::string& entry : options.modulePath)
             trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
         trace_.Line("VM options:");
         for (const std::string& option : OptionTexts(options, layout_)) trace_.Line("  " + option);
@@ -240,6 +294,29 @@ std::optional<JavaRuntime> Launch::FindJvm(const SearchCriteria& criteria, const
     return runtime;
 }
 
+void Launch::SetEnvironment(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments) {
+    restart_ = settings.ReadRestartSettings();
+    const EnvironmentSettings environment = settings.ReadEnvironment();
+    if (restart_.on) {
+        executable_ = place.executable;
+        arguments_ = arguments.list;
+        // What this start changes is handed back as it found it: the new
+        // start changes it again.
+        savedEnvironment_.resize(environment.size() + 1);
+        for (size_t i = 0; i < savedEnvironment_.size(); ++i) {
+            SavedVariable& saved = savedEnvironment_[i];
+            saved.name = i == 0 ? layout_.pathVariable : environment[i - 1].first;
+            saved.set = os_.GetEnv(saved.name, saved.value);
+        }
+    }
+    SetEnvironmentSettings(os_, environment);
+    if (trace_.On()) {
+        std::string names;
+        for (const auto& variable : environment) names += " " + variable.first;
+        if (!names.empty()) trace_.Line("environment set:" + names);
+    }
+}
+
 // Nothing about the splash stops the launch.
 void Launch::StartSplash(const SettingsFile& settings, const Arguments& arguments) {
     if (SplashSuppressed(arguments.list)) {
@@ -271,10 +348,20 @@ int Launch::Start(const PreparedLaunch& prepared) {
         return -1;
     }
     CheckCacheTaken(os_, cache_, vm_, trace_);
-    secondaryMain_ = SecondaryMain{vm_.Vm(), prepared.mainClass, prepared.arguments.utf8, vm_.NativeEncoding()};
+    std::string mainClass = prepared.mainClass;
+    if (!prepared.mainModule.empty()) {
+        Expected<std::string> resolved = vm_.ModuleMainClass(prepared.mainModule, prepared.mainClass);
+        trace_.Line("main class of module " + prepared.mainModule + ": " + (resolved ? *resolved : "failed"));
+        if (!resolved) {
+            Show(resolved.Error());
+            return -1;
+        }
+        mainClass = std::move(*resolved);
+    }
+    secondaryMain_ = SecondaryMain{vm_.Vm(), mainClass, prepared.arguments.utf8, vm_.NativeEncoding()};
     handOvers_.Open(&SecondaryMain::Call, &secondaryMain_);
-    const Status ran = vm_.CallMain(prepared.mainClass, prepared.arguments);
-    trace_.Line("main of " + prepared.mainClass + ": " + Outcome(bool(ran)));
+    const Status ran = vm_.CallMain(mainClass, prepared.arguments);
+    trace_.Line("main of " + mainClass + ": " + Outcome(bool(ran)));
     if (!ran) {
         Show(ran.Error());
         return -1;

@@ -32,8 +32,13 @@ struct LaunchPlace {
 struct PreparedLaunch {
     Arguments arguments;
     JavaRuntime runtime;
-    // Slash form.
+    // Slash form. For a module launch the class "Main Module" names after
+    // its '/', empty when the module's own main class is started.
     std::string mainClass;
+    // "Main Module"'s module; empty for a class-path launch. With the class
+    // above it is what the application was started as ("module" or
+    // "module/class"), as `java -m` names it in sun.java.command.
+    std::string mainModule;
     // In the runtime's code page.
     VmOptionSet options;
     std::string outputFile;
@@ -70,6 +75,9 @@ private:
     std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath,
                                                 std::vector<std::string>& manifestOptions);
     void StartSplash(const SettingsFile& settings, const Arguments& arguments);
+    // "[Environment]", and what a restart needs to know before anything
+    // changes the environment.
+    void SetEnvironment(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments);
     std::optional<VmOptionSet> BuildOptions(const LaunchPlace& place, const VmSettings& settings,
                                             const PreparedLaunch& prepared,
                                             const std::vector<std::string>& manifestOptions);
@@ -78,6 +86,13 @@ private:
     bool MainClassMissing(const LaunchPlace& place);
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
+    // Whether the application's exit `code` asks for a restart that the
+    // guard allows; then `times` is the guard's text for the new start.
+    bool RestartWanted(int code, std::string& times) const;
+    // The same executable started again with the same arguments and the
+    // environment as this start found it, once the instance objects are
+    // released.
+    void StartAgain(const std::string& times);
     // The startup cache's work after the VM: from the teardown, or from the
     // runtime's exit hook when the application ends the process.
     void FinishCache();
@@ -91,6 +106,17 @@ private:
     // the process.
     CachePlan cache_;
     bool splashStarted_ = false;
+    // "Restart Exit Code", and what a restart starts: this executable with
+    // these arguments, and the variables this start changed as they were.
+    RestartSettings restart_;
+    std::string executable_;
+    std::vector<std::string> arguments_;
+    struct SavedVariable {
+        std::string name;
+        bool set = false;
+        std::string value;
+    };
+    std::vector<SavedVariable> savedEnvironment_;
     // What serves the hand-overs once the VM is up; declared before the
     // dispatcher, whose serving threads call it.
     SecondaryMain secondaryMain_;

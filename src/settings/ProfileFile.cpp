@@ -254,16 +254,38 @@ std::string ProfileText(const std::string& bytes, TextEncoding encoding) {
 
 ParsedProfile::ParsedProfile(const std::string& text) : sections_(ProfileSections(text)) {}
 
+namespace {
+
+// A key's value as read: one pair of enclosing quotes dropped.
+std::string ValueOf(const ProfileKey& entry) {
+    const std::string_view value = UpToNul(entry.value);
+    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
+        return std::string(value.data() + 1, value.size() - 2);
+    }
+    return std::string(value);
+}
+
+}  // namespace
+
 std::string ParsedProfile::Value(const std::string& section, const std::string& key) const {
     const ProfileSection* found = FindSection(sections_, Trim(UpToNul(section)));
     if (!found) return std::string();
     const ProfileKey* entry = FindKey(*found, Trim(UpToNul(key)));
     if (!entry || !entry->hasValue) return std::string();
-    const std::string_view value = UpToNul(entry->value);
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-        return std::string(value.data() + 1, value.size() - 2);
+    return ValueOf(*entry);
+}
+
+std::vector<std::pair<std::string, std::string>> ParsedProfile::Entries(const std::string& section) const {
+    std::vector<std::pair<std::string, std::string>> entries;
+    const ProfileSection* found = FindSection(sections_, Trim(UpToNul(section)));
+    if (!found) return entries;
+    for (const ProfileKey& key : found->keys) {
+        const std::string name(UpToNul(key.name));
+        // The first key of a name is the one a look-up finds.
+        if (name.empty() || FindKey(*found, name) != &key || !key.hasValue) continue;
+        entries.emplace_back(name, ValueOf(key));
     }
-    return std::string(value);
+    return entries;
 }
 
 std::string ProfileValue(const std::string& contents, const std::string& section, const std::string& key) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace launcher {
@@ -60,6 +61,10 @@ class ParsedProfile {
 public:
     explicit ParsedProfile(const std::string& text = std::string());
     std::string Value(const std::string& section, const std::string& key) const;
+    // Every key of `section` that has a value, as (name, value) in file
+    // order, each read as Value reads it: of a name written more than once
+    // (without regard to case) only the first counts.
+    std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
 
 private:
     // The nameless section of the keys before the first header is always first.

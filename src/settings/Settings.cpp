@@ -1,6 +1,8 @@
 // Where the settings file is, and the typed settings it holds.
 #include "settings/Settings.h"
 
+#include <cstdint>
+
 #include "resources/strings.h"
 #include "support/Text.h"
 
@@ -206,7 +208,16 @@ JavaSettings SettingsFile::ReadJavaSettings() const {
     written.jvmSource = Read(kJavaSection, "JVM Source");
     settings.criteria = CriteriaFrom(written);
     settings.mainClass = ReplaceCharacter(Read(kJavaSection, "Main Class"), '.', '/');
+    settings.mainModule = Read(kJavaSection, "Main Module");
     return settings;
+}
+
+MainModule MainModuleFrom(const std::string& text) {
+    MainModule main;
+    const size_t slash = text.find('/');
+    main.module = text.substr(0, slash);
+    if (slash != std::string::npos) main.mainClass = ReplaceCharacter(text.substr(slash + 1), '.', '/');
+    return main;
 }
 
 DisplaySettings SettingsFile::ReadDisplaySettings() const {
@@ -219,6 +230,7 @@ DisplaySettings SettingsFile::ReadDisplaySettings() const {
 VmSettings SettingsFile::ReadVmSettings() const {
     VmSettings settings;
     settings.classPath = Read(kClassPathSection, "Class Path");
+    settings.modulePath = Read(kClassPathSection, "Module Path");
     settings.parameters = Read(kJavaSection, "Virtual Machine Parameters");
     settings.libraryPath = Read(kJavaSection, "Library Path");
     settings.outputFile = os_.ExpandEnvironment(Read(kApplicationSection, "Output File"));
@@ -227,5 +239,25 @@ VmSettings SettingsFile::ReadVmSettings() const {
     settings.startupCache = Read(kJavaSection, "Startup Cache") == "auto";
     return settings;
 }
+
+RestartSettings SettingsFile::ReadRestartSettings() const {
+    RestartSettings settings;
+    const std::string text = Read(kApplicationSection, "Restart Exit Code");
+    // A whole number in the range of an exit code; anything else is no code.
+    size_t i = text.size() > 1 && text[0] == '-' ? 1 : 0;
+    if (i == text.size() || text.size() - i > 10) return settings;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return settings;
+        value = value * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') value = -value;
+    if (value < INT32_MIN || value > INT32_MAX) return settings;
+    settings.on = true;
+    settings.exitCode = static_cast<int>(value);
+    return settings;
+}
+
+EnvironmentSettings SettingsFile::ReadEnvironment() const { return profile_.Entries(kEnvironmentSection); }
 
 }  // namespace launcher

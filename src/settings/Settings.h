@@ -17,6 +17,7 @@ constexpr const char* kJavaSection = "Java Runtime Environment";
 constexpr const char* kApplicationSection = "Application";
 constexpr const char* kClassPathSection = "Class Path";
 constexpr const char* kDisplaySection = "Display";
+constexpr const char* kEnvironmentSection = "Environment";
 
 // Which JVM variant the settings ask for ("JVM Type").
 enum class JvmType { Default = 0, Server = 1, FavorServer = 2 };
@@ -92,7 +93,30 @@ struct JavaSettings {
     SearchCriteria criteria;
     // "Main Class" with every '.' replaced by '/'; empty when not set.
     std::string mainClass;
+    // "Main Module" as written: "module" or "module/class"; empty when not
+    // set. When set, "Main Class" is not used.
+    std::string mainModule;
 };
+
+// "Main Module" taken apart: the module, and the class (slash form) when it
+// names one after a '/'.
+struct MainModule {
+    std::string module;
+    std::string mainClass;
+};
+MainModule MainModuleFrom(const std::string& text);
+
+// What the section "Application" says about starting the application again.
+struct RestartSettings {
+    // "Restart Exit Code" is set to a number: the application ending with
+    // it (through System.exit) is started again.
+    bool on = false;
+    int exitCode = 0;
+};
+
+// The section "Environment": each variable and its value, in file order,
+// as written (the launch expands them as it sets them).
+using EnvironmentSettings = std::vector<std::pair<std::string, std::string>>;
 
 struct DisplaySettings {
     // %NAME% references expanded.
@@ -105,6 +129,8 @@ struct DisplaySettings {
 // error files have their %NAME% references expanded.
 struct VmSettings {
     std::string classPath;
+    // "Module Path" of the section "Class Path".
+    std::string modulePath;
     std::string parameters;
     // "Virtual Machine Parameters" of the user's own settings file: they
     // follow the application's.
@@ -149,6 +175,8 @@ public:
     JavaSettings ReadJavaSettings() const;
     DisplaySettings ReadDisplaySettings() const;
     VmSettings ReadVmSettings() const;
+    RestartSettings ReadRestartSettings() const;
+    EnvironmentSettings ReadEnvironment() const;
 
 private:
     // The file as it is now with "JRE Path" set to `folder`, in the first

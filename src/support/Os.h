@@ -130,10 +130,16 @@ public:
                                             const std::string& variable) = 0;
     // Whether the process `id` is still running.
     virtual bool ProcessRunning(uint32_t id) = 0;
+    // Starts `program` with `arguments` as a user's start would: its own
+    // window, this process's standard streams and environment, the normal
+    // priority; it outlives this process. False when it could not be started.
+    virtual bool StartProcess(const std::string& program, const std::vector<std::string>& arguments) = 0;
 
     // The process environment.
     virtual bool GetEnv(const std::string& name, std::string& value) = 0;
     virtual bool SetEnv(const std::string& name, const std::string& value) = 0;
+    // Removes the variable; true when it is not set afterwards.
+    virtual bool UnsetEnv(const std::string& name) = 0;
     // Replaces each %NAME% by the variable's value; undefined names stay as
     // written. On failure the text comes back unchanged.
     virtual std::string ExpandEnvironment(const std::string& text) = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/Os.h"
+#include "support/RuntimeLayout.h"
 
 namespace launcher {
 
@@ -27,6 +28,17 @@ JarManifest ParseManifest(const std::string& text);
 // The manifest of the jar at `path`; false when the file is no archive or
 // holds no readable META-INF/MANIFEST.MF.
 bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest);
+
+// The module a module-info.class's bytes declare; false when they are no
+// module descriptor.
+bool ModuleInfoName(const std::string& bytes, std::string& name);
+
+// Whether an entry of the module path holds `module`: a modular jar, an
+// exploded module's folder, or a folder of them, by their descriptors.
+// `sure` goes false when a module there could have the name unseen (an
+// automatic module, a descriptor that does not read).
+bool ModuleOnPath(Os& os, const RuntimeLayout& layout, const std::vector<std::string>& modulePath,
+                  const std::string& module, bool& sure);
 
 // The VM options the manifest asks for: --add-opens=M/P=ALL-UNNAMED,
 // --add-exports=M/P=ALL-UNNAMED and --enable-native-access=ALL-UNNAMED.

@@ -1,9 +1,12 @@
 // The JNI side of the launch: VM creation, stream redirection and main.
 #include "vm/JavaVm.h"
 
+#include <algorithm>
+
 #include "resources/strings.h"
 #include "support/Printf.h"
 #include "support/Text.h"
+#include "vm/JarManifest.h"
 #include "vm/RuntimeText.h"
 #include "vm/VmOptions.h"
 
@@ -135,6 +138,7 @@ bool RedirectStream(JNIEnv* env, const std::string& fileName, bool utf8, const c
 
 Status JavaVm::Load(const JavaRuntime& runtime) {
     const std::string& jvmPath = runtime.jvmLibrary;
+    runtimeRelease_ = runtime.release;
     // Current runtimes' jvm.dll needs the C runtime that lies in the home's
     // bin folder, which is neither beside jvm.dll nor on the search path.
     const std::string dependencies = runtime.home + layout_.binFolder;
@@ -211,6 +215,17 @@ Message JavaVm::CreationFailure() const {
         failure.detail.pop_back();
     while (!failure.detail.empty() && (failure.detail[0] == '\n' || failure.detail[0] == '\r'))
         failure.detail.erase(0, 1);
+    // The main module that neither the module path nor the runtime holds
+    // (the VM says so on its own standard output, not through the hook).
+    bool sure = false;
+    if (!mainModule_.empty() &&
+        !ListsModule(runtimeRelease_, mainModule_) &&
+        !ModuleOnPath(os_, layout_, modulePath_, mainModule_, sure) && sure)
+    {
+        Message notFound = WithText(IDS_MODULE_NOT_FOUND, mainModule_);
+        notFound.detail = failure.detail;
+        return notFound;
+    }
     // A 32-bit process has little room for a heap; the user can do something
     // about that.
     if (sizeof(void*) == 4 && failure.detail.find("reserve enough space") != std::string::npos)
@@ -247,6 +262,8 @@ Status JavaVm::Create(const VmOptionSet& optionSet, const std::string& outputFil
     args.options = vmOptions.data();
     args.ignoreUnrecognized = JNI_FALSE;
     events_ = events;
+    mainModule_ = optionSet.mainModule;
+    modulePath_ = optionSet.modulePath;
     gActiveVm = this;
     creating_ = true;
     printed_.clear();
@@ -287,6 +304,10 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
         return Fail(WithText(IDS_MAIN_CLASS_NOT_FOUND, mainClassName));
     }
     jmethodID main = env->GetStaticMethodID(mainClass, "main", "([Ljava/lang/String;)V");
+    if (!main && LaunchJavaFx(mainClass, arguments)) {
+        if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
+        return Status();
+    }
     if (!main) {
         // A real runtime leaves NoSuchMethodError pending: it is printed
         // (to the error file, when there is one), and the user, who may
@@ -303,6 +324,90 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
     DescribePending(env);
     if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
     return Status();
+}
+
+bool JavaVm::LaunchJavaFx(jclass mainClass, const Arguments& arguments) {
+    JNIEnv* env = env_;
+    jthrowable missing = env->ExceptionOccurred();
+    if (missing) env->ExceptionClear();
+    // Found where the application's classes are found: on the module path
+    // (javafx.graphics resolved at boot) or on the class path.
+    jclass application = env->FindClass("javafx/application/Application");
+    if (!application) env->ExceptionClear();
+    jmethodID launch = application && env->IsAssignableFrom(mainClass, application)
+                           ? env->GetStaticMethodID(application, "launch", "(Ljava/lang/Class;[Ljava/lang/String;)V")
+                           : nullptr;
+    if (application && !launch) env->ExceptionClear();
+    if (!launch) {
+        if (application) env->DeleteLocalRef(application);
+        // The class is no JavaFX application: its missing main is the news.
+        if (missing) {
+            env->Throw(missing);
+            env->DeleteLocalRef(missing);
+        }
+        return false;
+    }
+    if (missing) env->DeleteLocalRef(missing);
+    jobjectArray array = NewArgumentArray(env, arguments, nativeEncoding_);
+    // Returns when the application's last window has closed (or it called
+    // Platform.exit).
+    if (array) env->CallStaticVoidMethod(application, launch, mainClass, array);
+    DescribePending(env);
+    return true;
+}
+
+Expected<std::string> JavaVm::ModuleMainClass(const std::string& moduleName, const std::string& mainClassName) {
+    // The local references made here go as the main thread detaches, after
+    // main.
+    JNIEnv* env = env_;
+    const bool utf8 = os_.TextIsUtf8();
+    jclass layerClass = env->FindClass("java/lang/ModuleLayer");
+    jclass optionalClass = layerClass ? env->FindClass("java/util/Optional") : nullptr;
+    jclass moduleClass = optionalClass ? env->FindClass("java/lang/Module") : nullptr;
+    jclass descriptorClass = moduleClass ? env->FindClass("java/lang/module/ModuleDescriptor") : nullptr;
+    jclass classClass = descriptorClass ? env->FindClass("java/lang/Class") : nullptr;
+    jmethodID boot = classClass ? env->GetStaticMethodID(layerClass, "boot", "()Ljava/lang/ModuleLayer;") : nullptr;
+    jmethodID findModule =
+        boot ? env->GetMethodID(layerClass, "findModule", "(Ljava/lang/String;)Ljava/util/Optional;") : nullptr;
+    jmethodID orElse =
+        findModule ? env->GetMethodID(optionalClass, "orElse", "(Ljava/lang/Object;)Ljava/lang/Object;") : nullptr;
+    jmethodID descriptorOf =
+        orElse ? env->GetMethodID(moduleClass, "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;") : nullptr;
+    jmethodID mainClassOf =
+        descriptorOf ? env->GetMethodID(descriptorClass, "mainClass", "()Ljava/util/Optional;") : nullptr;
+    jmethodID forName = mainClassOf ? env->GetStaticMethodID(classClass, "forName",
+                                                             "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;")
+                                    : nullptr;
+    jobject name = forName ? NewJavaText(env, moduleName, utf8, nativeEncoding_) : nullptr;
+    jobject layer = name ? env->CallStaticObjectMethod(layerClass, boot) : nullptr;
+    jobject optional = layer ? env->CallObjectMethod(layer, findModule, name) : nullptr;
+    jobject module = optional ? env->CallObjectMethod(optional, orElse, nullptr) : nullptr;
+    Message failure = WithText(forName ? IDS_MODULE_NOT_FOUND : IDS_MAIN_CLASS_NOT_LOADED, moduleName);
+    std::string className = ReplaceCharacter(mainClassName, '/', '.');
+    jobject classText = nullptr;
+    if (module && className.empty()) {
+        jobject descriptor = env->CallObjectMethod(module, descriptorOf);
+        jobject named = descriptor ? env->CallObjectMethod(descriptor, mainClassOf) : nullptr;
+        classText = named ? env->CallObjectMethod(named, orElse, nullptr) : nullptr;
+        const char* utf = classText ? env->GetStringUTFChars(static_cast<jstring>(classText), nullptr) : nullptr;
+        if (utf) {
+            className = utf;
+            env->ReleaseStringUTFChars(static_cast<jstring>(classText), utf);
+        }
+        failure.id = IDS_MODULE_WITHOUT_MAIN_CLASS;
+    } else if (module) {
+        classText = NewJavaText(env, className, utf8, nativeEncoding_);
+        failure = WithText(IDS_MAIN_CLASS_NOT_LOADED, mainClassName);
+    }
+    const std::string slashName = ReplaceCharacter(className, '.', '/');
+    // Loaded from the module alone, as `java -m` loads it; null when the
+    // module has no such class.
+    if (!className.empty() && classText && !env->CallStaticObjectMethod(classClass, forName, module, classText))
+        failure = WithText(IDS_MAIN_CLASS_NOT_FOUND, slashName);
+    else if (!className.empty() && classText)
+        return slashName;
+    DescribePending(env);
+    return Fail(failure);
 }
 
 bool JavaVm::Property(const char* name, std::string& value) const {

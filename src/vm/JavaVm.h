@@ -62,8 +62,14 @@ public:
     // Runs `mainClass`'s main (slash form) on this thread and detaches it;
     // fails with 211, 215, 216 or without a message. A pending exception is
     // printed before the message. An exception out of main is printed and
-    // counts as success.
+    // counts as success. A class without main that extends
+    // javafx.application.Application starts as `java` starts it: through
+    // Application.launch with the arguments.
     Status CallMain(const std::string& mainClass, const Arguments& arguments);
+    // The main class (slash form) of `module`, a module of the VM's boot
+    // layer: `mainClass` when given, else the one the module's descriptor
+    // names; it must lie in the module. Fails with 234, 235, 215 or 211.
+    Expected<std::string> ModuleMainClass(const std::string& module, const std::string& mainClass);
     // DestroyJavaVM: returns when the application's last non-daemon thread
     // has ended. Nothing when no VM was created.
     void Destroy();
@@ -87,6 +93,10 @@ private:
     // process ends with -1.
     void StartFailed();
     Message CreationFailure() const;
+    // A class without main that extends javafx.application.Application:
+    // launched. False, with the NoSuchMethodError still pending, for any
+    // other class.
+    bool LaunchJavaFx(jclass mainClass, const Arguments& arguments);
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -95,6 +105,12 @@ private:
     JNIEnv* env_ = nullptr;
     jstring nativeEncoding_ = nullptr;
     VmEvents events_;
+    // The main module the VM resolves at boot, where it looks for it (in
+    // the runtime's code page), and the modules of the runtime's image: when
+    // the VM does not start, whether the module was there to be found.
+    std::string mainModule_;
+    std::vector<std::string> modulePath_;
+    ReleaseFile runtimeRelease_;
     // While the VM is being created: what it printed, and whether it ended
     // the process (only a test's system lets it go on).
     bool creating_ = false;

@@ -155,6 +155,8 @@ Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const 
                                      const Trace& trace) {
     VmOptionSet carried = options;
     Status status = CarryList(os, layout, "-Djava.class.path=", carried.classPath, trace);
+    if (status) status = CarryList(os, layout, kModulePathOption, carried.modulePath, trace);
+    if (status && !carried.mainModule.empty()) status = CarryOption(os, layout, carried.mainModule, trace);
     if (status) status = CarryList(os, layout, "-Djava.library.path=", carried.libraryPath, trace);
     for (std::vector<std::string>* list : {&carried.manifest, &carried.parameters, &carried.cache})
         for (std::string& option : *list)

@@ -29,8 +29,8 @@ Expected<std::string> CarriedPath(Os& os, const std::string& path);
 // The option set in the code page's bytes. In an option the code page
 // cannot hold, each path (a piece between the layout's list separators, or a
 // file name after '=', ':' or ',') is carried as CarriedPath carries it; of
-// the class path and the library path an entry of which no part exists is
-// left out (the runtime would find nothing there). Fails with 226 when a
+// the class path, the module path and the library path an entry of which no
+// part exists is left out (the runtime would find nothing there). Fails with 226 when a
 // path cannot be carried. Each substitution is traced.
 Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const VmOptionSet& options,
                                      const Trace& trace);

@@ -8,6 +8,7 @@
 
 #include "settings/JreVersion.h"
 #include "support/Text.h"
+#include "support/Sort.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -231,6 +232,26 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
     return plan;
 }
 
+namespace {
+
+// A character other than letters, digits, separators and "-._~:".
+bool NeedsEscape(const std::string& path) {
+    for (const char c : path)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '/' || c == '\\' ||
+              c == '-' || c == '.' || c == '_' || c == '~' || c == ':'))
+            return true;
+    return false;
+}
+
+bool IsJarName(const std::string& name) {
+    if (name.size() <= 4) return false;
+    std::string extension = name.substr(name.size() - 4);
+    for (char& c : extension) c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return extension == ".jar";
+}
+
+}  // namespace
+
 CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request, const Trace& trace) {
     CachePlan none;
     const char s = layout.separator;
@@ -256,6 +277,9 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     std::vector<std::string> options;
     options.reserve(vmOptions.manifest.size() + vmOptions.parameters.size() + 1);
     options.push_back("-Djava.class.path=" + JoinClassPath(layout, vmOptions.classPath));
+    if (!vmOptions.modulePath.empty())
+        options.push_back(kModulePathOption + JoinClassPath(layout, vmOptions.modulePath));
+    if (!vmOptions.mainModule.empty()) options.push_back("--add-modules=" + vmOptions.mainModule);
     options.insert(options.end(), vmOptions.manifest.begin(), vmOptions.manifest.end());
     options.insert(options.end(), vmOptions.parameters.begin(), vmOptions.parameters.end());
     for (const char* variable : {"JAVA_TOOL_OPTIONS", "_JAVA_OPTIONS"})
@@ -283,6 +307,41 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             key += Decimal(static_cast<uint64_t>(status.modified));
         }
         key += '\n';
+    }
+    // The module path: its jars, each by its size and time; a folder stands
+    // for the jars in it. Runtimes archive no class of an exploded module.
+    for (size_t i = 0; kind != CacheKind::None && why.empty() && i < vmOptions.modulePath.size(); ++i) {
+        const std::string& entry = vmOptions.modulePath[i];
+        std::vector<std::string> jars{entry};
+        if (os.StatusOf(entry, status) && status.folder) {
+            jars.clear();
+            names.clear();
+            os.ListDirectory(entry, names);
+            StableSort(names, [](const std::string& a, const std::string& b) { return a < b; });
+            // Other files there are no modules (OpenJFX has its
+            // javafx.properties beside its jars).
+            for (const std::string& name : names) {
+                const std::string path = WithTrailingSeparator(entry, layout) + name;
+                const bool found = os.StatusOf(path, status);
+                if (found && (status.folder || name == "module-info.class"))
+                    why = "the module path's folder " + entry + " holds " + name +
+                          ", which is no jar; runtimes archive classes of jars only";
+                if (found && !status.folder && IsJarName(name)) jars.push_back(path);
+            }
+        }
+        for (const std::string& jar : jars) {
+            // Runtimes before 24 check a module path's jars against their
+            // archive by their URI's text, whose escapes (a space is %20)
+            // they do not undo: Java 17 then fails to start.
+            if (kind != CacheKind::LinkedArchive && kind != CacheKind::AotCache && why.empty() && NeedsEscape(jar))
+                why = "the module path's jar " + jar + " has a character a URI escapes, which Java " +
+                      Decimal(static_cast<uint64_t>(FeatureVersion(runtime.version))) + "'s archive cannot take";
+            key += jar;
+            if (os.StatusOf(jar, status)) {
+                key += ' ' + Decimal(status.size) + ' ' + Decimal(static_cast<uint64_t>(status.modified));
+            }
+            key += '\n';
+        }
     }
     const std::string root = CacheRoot(os, layout);
     if (why.empty() && root.empty()) why = "the user has no cache folder";

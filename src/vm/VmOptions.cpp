@@ -170,8 +170,10 @@ std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::st
 
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout) {
     std::vector<std::string> texts;
-    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 2);
+    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 4);
     texts.push_back("-Djava.class.path=" + JoinClassPath(layout, options.classPath));
+    if (!options.modulePath.empty()) texts.push_back(kModulePathOption + JoinClassPath(layout, options.modulePath));
+    if (!options.mainModule.empty()) texts.push_back("--add-modules=" + options.mainModule);
     texts.insert(texts.end(), options.manifest.begin(), options.manifest.end());
     texts.insert(texts.end(), options.parameters.begin(), options.parameters.end());
     if (!options.libraryPath.empty())
@@ -188,8 +190,20 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
     std::vector<std::string> parameters;
     SplitVmParameters(settings.parameters, os.PhysicalMemory(), parameters);
     SplitVmParameters(settings.userParameters, os.PhysicalMemory(), parameters);
-    for (const std::string& parameter : JoinSpacedOptions(parameters))
-        options.parameters.push_back(os.ExpandEnvironment(parameter));
+    if (!settings.modulePath.empty())
+        options.modulePath = ClassPathEntries(os, layout, os.ExpandEnvironment(settings.modulePath));
+    const std::string modulePathOption = kModulePathOption;
+    for (const std::string& parameter : JoinSpacedOptions(parameters)) {
+        std::string expanded = os.ExpandEnvironment(parameter);
+        if (expanded.compare(0, modulePathOption.size(), modulePathOption) != 0) {
+            options.parameters.push_back(std::move(expanded));
+            continue;
+        }
+        // The VM takes one module path, the last given: every one joins it.
+        for (const std::string& entry :
+             SplitList(expanded.substr(modulePathOption.size()), std::string(1, layout.pathListSeparator)))
+            if (!entry.empty()) options.modulePath.push_back(entry);
+    }
     if (!settings.libraryPath.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
@@ -205,6 +219,17 @@ void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& 
     std::string home = executableFolder;
     if (!home.empty() && IsPathSeparator(layout, home.back())) home.pop_back();
     os.SetEnv("KX_APP_HOME", home);
+}
+
+void SetEnvironmentSettings(Os& os, const EnvironmentSettings& environment) {
+    for (const auto& variable : environment) {
+        const std::string value = os.ExpandEnvironment(variable.second);
+        if (value.empty()) {
+            os.UnsetEnv(variable.first);
+        } else {
+            os.SetEnv(variable.first, value);
+        }
+    }
 }
 
 void SetRuntimeVariables(Os& os, const JavaRuntime& runtime) {

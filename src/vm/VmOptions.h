@@ -19,6 +19,10 @@ namespace launcher {
 // the library path option took the search path as it was.
 void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& executableFolder);
 void SetRuntimeVariables(Os& os, const JavaRuntime& runtime);
+// The section "Environment", set right after KX_APP_HOME: each value
+// expanded as it is set, so that a later one can name an earlier one; an
+// empty value removes the variable.
+void SetEnvironmentSettings(Os& os, const EnvironmentSettings& environment);
 void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings);
 
 // The options the VM is created with, built once as typed fields. The
@@ -27,6 +31,14 @@ void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& set
 struct VmOptionSet {
     // The class path's entries, expanded and their wildcards listed.
     std::vector<std::string> classPath;
+    // The module path's entries: "Module Path" (expanded, wildcards listed
+    // as in the class path), then those of each --module-path of the
+    // parameters, which the VM would otherwise take only the last of. None:
+    // the option is not given.
+    std::vector<std::string> modulePath;
+    // "Main Module"'s module, resolved at boot with the VM's modules
+    // (--add-modules=); empty for a class-path launch.
+    std::string mainModule;
     // What a jar's manifest asks for (--add-opens=... and the like).
     std::vector<std::string> manifest;
     // "Virtual Machine Parameters", the application's then the user's: quotes
@@ -38,8 +50,9 @@ struct VmOptionSet {
     std::vector<std::string> cache;
 };
 
-// The options as the VM takes them, in order: the class path, the
-// manifest's, the parameters, the library path and the cache's.
+// The options as the VM takes them, in order: the class path, the module
+// path and the main module, the manifest's, the parameters, the library path
+// and the cache's.
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout);
 
 // What the options are built from.
@@ -53,9 +66,13 @@ struct OptionSources {
     const std::vector<std::string>& manifest;
 };
 
-// The option set: the parameters expanded, and the library path when one is
-// set: the setting, the executable's folder, the current folder, the search
-// path and the runtime's lib folder.
+// The option that gives the VM the module path.
+constexpr const char* kModulePathOption = "--module-path=";
+
+// The option set: the parameters expanded, the module path ("Module Path"
+// and the parameters' --module-path joined into one), and the library path
+// when one is set: the setting, the executable's folder, the current folder,
+// the search path and the runtime's lib folder.
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources);
 
 // The entries of an expanded class path. An entry whose last component is

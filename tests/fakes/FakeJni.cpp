@@ -252,7 +252,19 @@ std::string Utf8(const std::u16string& chars) { return Encode(chars, Charset::Ut
 
 // ---------------------------------------------------------------- the Java world
 
-enum class ObjKind { Class, String, ByteArray, ObjectArray, Throwable, FileOutputStream, PrintStream };
+enum class ObjKind {
+    Class,
+    String,
+    ByteArray,
+    ObjectArray,
+    Throwable,
+    FileOutputStream,
+    PrintStream,
+    ModuleLayer,
+    Optional,
+    Module,
+    ModuleDescriptor,
+};
 
 struct Obj {
     ObjKind kind = ObjKind::Class;
@@ -266,7 +278,7 @@ struct Obj {
     std::string path;             // FileOutputStream: its name in the native encoding
     std::string text;             // FileOutputStream: its name as Java has it, in UTF-8
     FILE* file = nullptr;         // FileOutputStream, open while the world lives
-    Obj* target = nullptr;        // PrintStream: where it writes
+    Obj* target = nullptr;        // PrintStream: where it writes; Optional: its value (null: empty)
 };
 
 enum class RefKind { Local, Global };
@@ -288,6 +300,13 @@ enum class MethodKind {
     SetOut,
     SetErr,
     GetProperty,
+    LayerBoot,
+    FindModule,
+    OptionalOrElse,
+    GetDescriptor,
+    DescriptorMainClass,
+    ForNameInModule,
+    JavaFxLaunch,
 };
 
 struct Method {
@@ -309,6 +328,8 @@ struct FakeVm : JavaVM_ {};
 const char* const kSystemClasses[] = {
     "java/lang/Object",     "java/lang/String",         "java/lang/System",
     "java/io/OutputStream", "java/io/FileOutputStream", "java/io/PrintStream",
+    "java/lang/Class",      "java/lang/Module",         "java/lang/ModuleLayer",
+    "java/util/Optional",   "java/lang/module/ModuleDescriptor",
 };
 
 }  // namespace
@@ -403,6 +424,10 @@ std::string Describe(const Obj* obj) {
         case ObjKind::Throwable: return obj->className;
         case ObjKind::FileOutputStream: return "FileOutputStream " + obj->path;
         case ObjKind::PrintStream: return "PrintStream";
+        case ObjKind::ModuleLayer: return "ModuleLayer";
+        case ObjKind::Optional: return "Optional";
+        case ObjKind::Module: return "module " + obj->className;
+        case ObjKind::ModuleDescriptor: return "descriptor of " + obj->className;
     }
     return "object";
 }
@@ -515,6 +540,7 @@ const FakeJavaClass* AppClass(const FakeJvmWorld& world, const std::string& name
 bool ClassExists(const FakeJvmWorld& world, const std::string& name) {
     for (const char* system : kSystemClasses)
         if (name == system) return true;
+    if (world.javaFx && name == "javafx/application/Application") return true;
     return AppClass(world, name) != nullptr;
 }
 
@@ -714,6 +740,18 @@ jmethodID FindMethod(Call& c, jclass clazz, const char* name, const char* signat
         {"java/lang/System", "setOut", "(Ljava/io/PrintStream;)V", true, MethodKind::SetOut},
         {"java/lang/System", "setErr", "(Ljava/io/PrintStream;)V", true, MethodKind::SetErr},
         {"java/lang/System", "getProperty", "(Ljava/lang/String;)Ljava/lang/String;", true, MethodKind::GetProperty},
+        {"java/lang/ModuleLayer", "boot", "()Ljava/lang/ModuleLayer;", true, MethodKind::LayerBoot},
+        {"java/lang/ModuleLayer", "findModule", "(Ljava/lang/String;)Ljava/util/Optional;", false,
+         MethodKind::FindModule},
+        {"java/util/Optional", "orElse", "(Ljava/lang/Object;)Ljava/lang/Object;", false, MethodKind::OptionalOrElse},
+        {"java/lang/Module", "getDescriptor", "()Ljava/lang/module/ModuleDescriptor;", false,
+         MethodKind::GetDescriptor},
+        {"java/lang/module/ModuleDescriptor", "mainClass", "()Ljava/util/Optional;", false,
+         MethodKind::DescriptorMainClass},
+        {"java/lang/Class", "forName", "(Ljava/lang/Module;Ljava/lang/String;)Ljava/lang/Class;", true,
+         MethodKind::ForNameInModule},
+        {"javafx/application/Application", "launch", "(Ljava/lang/Class;[Ljava/lang/String;)V", true,
+         MethodKind::JavaFxLaunch},
     };
     bool found = false;
     MethodKind kind = MethodKind::Main;
@@ -889,15 +927,20 @@ jobject JNICALL NewObjectA(JNIEnv* env, jclass clazz, jmethodID id, const jvalue
 }
 
 // main or secondaryMain: what the application does with its arguments.
-void RunMain(Call& c, Method* m, jobject arrayRef) {
-    bool isMain = m->kind == MethodKind::Main;
+// Application.launch runs `launched`, the application class, the same way.
+void RunMain(Call& c, Method* m, jobject arrayRef, const Obj* launched = nullptr) {
+    bool isMain = m->kind == MethodKind::Main || launched;
     Obj* array = c.Deref(arrayRef);
     if (array && (array->kind != ObjKind::ObjectArray || array->className != "java/lang/String"))
         c.Fail(m->name + " given " + Describe(array) + " for a String[]");
     std::vector<FakeJavaString> strings;
     if (array)
         for (Obj* element : array->elements) strings.push_back(StringRecord(element));
-    c.Event(isMain ? "main" : "secondary_main", {m->className}, array ? 1 : 0, strings);
+    if (launched) {
+        c.Event("javafx_launch", {launched->className}, array ? 1 : 0, strings);
+    } else {
+        c.Event(isMain ? "main" : "secondary_main", {m->className}, array ? 1 : 0, strings);
+    }
 
     FakeJvmWorld& w = c.world;
     if (!isMain) {
@@ -941,6 +984,13 @@ void CallStaticVoidCore(Call& c, jclass clazz, jmethodID id, const std::vector<j
         case MethodKind::SecondaryMain:
             RunMain(c, m, args[0].l);
             return;
+        case MethodKind::JavaFxLaunch: {
+            Obj* launched = c.DerefKind(args[0].l, ObjKind::Class, "Application.launch");
+            const FakeJavaClass* app = AppClass(c.world, launched->className);
+            if (!app || !app->javaFxApplication) c.Fail("Application.launch given " + Describe(launched));
+            RunMain(c, m, args[1].l, launched);
+            return;
+        }
         case MethodKind::SetOut:
         case MethodKind::SetErr: {
             Obj* stream = c.Deref(args[0].l);
@@ -974,8 +1024,33 @@ void JNICALL CallStaticVoidMethodA(JNIEnv* env, jclass clazz, jmethodID id, cons
     CallStaticVoidCore(c, clazz, id, c.Arguments(id, args));
 }
 
+// The boot layer: one object for the VM's life.
+Obj* BootLayer(State& s) {
+    Obj*& layer = s.classObjects[" boot layer"];
+    if (!layer) layer = NewObj(s, ObjKind::ModuleLayer, "java/lang/ModuleLayer");
+    return layer;
+}
+
+Obj* NewOptional(State& s, Obj* value) {
+    Obj* optional = NewObj(s, ObjKind::Optional, "java/util/Optional");
+    optional->target = value;
+    return optional;
+}
+
 jobject CallStaticObjectCore(Call& c, jclass clazz, jmethodID id, const std::vector<jvalue>& args) {
     Method* m = CheckedMethod(c, clazz, id, "CallStaticObjectMethod", true, 'L');
+    if (m->kind == MethodKind::LayerBoot) return c.NewLocal(BootLayer(c.s));
+    if (m->kind == MethodKind::ForNameInModule) {
+        Obj* module = c.DerefKind(args[0].l, ObjKind::Module, "Class.forName");
+        Obj* name = c.DerefKind(args[1].l, ObjKind::String, "Class.forName");
+        const std::string dotted = Utf8(name->chars);
+        std::string slashed = dotted;
+        for (char& ch : slashed) ch = ch == '.' ? '/' : ch;
+        const FakeJavaClass* app = dotted.find('/') == std::string::npos ? AppClass(c.world, slashed) : nullptr;
+        const bool found = app && app->module == module->text;
+        c.Event("for_name_in_module", {module->text, dotted}, found ? 1 : 0);
+        return found ? c.NewLocal(ClassObject(c.s, slashed)) : nullptr;
+    }
     if (m->kind != MethodKind::GetProperty) c.Fail("CallStaticObjectMethod given " + m->className + "." + m->name);
     Obj* key = StringArgument(c, args[0].l, "System.getProperty");
     if (!key) {
@@ -989,6 +1064,83 @@ jobject CallStaticObjectCore(Call& c, jclass clazz, jmethodID id, const std::vec
     c.Event("get_property", {name, present ? it->second : std::string()}, present ? 1 : 0);
     if (!present) return nullptr;
     return c.NewLocal(NewString(c.s, DecodeUtf8(it->second, false), it->second, "java"));
+}
+
+// The instance methods of the module API.
+jobject CallObjectCore(Call& c, jobject target, jmethodID id, const std::vector<jvalue>& args) {
+    Method* m = c.MethodOf(id, "CallObjectMethod");
+    Obj* self = c.Deref(target);
+    if (!self) c.Fail("CallObjectMethod on null: " + m->className + "." + m->name);
+    if (m->isStatic || self->className != m->className)
+        c.Fail("CallObjectMethod given " + Describe(self) + " with " + m->className + "." + m->name);
+    switch (m->kind) {
+        case MethodKind::FindModule: {
+            Obj* name = c.DerefKind(args[0].l, ObjKind::String, "ModuleLayer.findModule");
+            const std::string module = Utf8(name->chars);
+            const bool found = c.world.modules.count(module) != 0;
+            c.Event("find_module", {module}, found ? 1 : 0);
+            Obj* value = nullptr;
+            if (found) {
+                value = NewObj(c.s, ObjKind::Module, "java/lang/Module");
+                value->text = module;
+            }
+            return c.NewLocal(NewOptional(c.s, value));
+        }
+        case MethodKind::OptionalOrElse: {
+            Obj* other = c.Deref(args[0].l);
+            return c.NewLocal(self->target ? self->target : other);
+        }
+        case MethodKind::GetDescriptor: {
+            Obj* descriptor = NewObj(c.s, ObjKind::ModuleDescriptor, "java/lang/module/ModuleDescriptor");
+            descriptor->text = self->text;
+            return c.NewLocal(descriptor);
+        }
+        case MethodKind::DescriptorMainClass: {
+            const std::string& main = c.world.modules[self->text].mainClass;
+            c.Event("module_main_class", {self->text}, main.empty() ? 0 : 1);
+            Obj* value = main.empty() ? nullptr : NewString(c.s, DecodeUtf8(main, false), main, "java");
+            return c.NewLocal(NewOptional(c.s, value));
+        }
+        default:
+            c.Fail("CallObjectMethod given " + m->className + "." + m->name);
+    }
+}
+
+jobject JNICALL CallObjectMethodV(JNIEnv* env, jobject target, jmethodID id, va_list args) {
+    Call c(env, "CallObjectMethodV");
+    return CallObjectCore(c, target, id, c.Arguments(id, args));
+}
+
+jobject JNICALL CallObjectMethod(JNIEnv* env, jobject target, jmethodID id, ...) {
+    va_list args;
+    va_start(args, id);
+    jobject result = CallObjectMethodV(env, target, id, args);
+    va_end(args);
+    return result;
+}
+
+jobject JNICALL CallObjectMethodA(JNIEnv* env, jobject target, jmethodID id, const jvalue* args) {
+    Call c(env, "CallObjectMethodA");
+    return CallObjectCore(c, target, id, c.Arguments(id, args));
+}
+
+jboolean JNICALL IsAssignableFrom(JNIEnv* env, jclass sub, jclass super) {
+    Call c(env, "IsAssignableFrom");
+    Obj* from = c.DerefKind(sub, ObjKind::Class, "IsAssignableFrom");
+    Obj* to = c.DerefKind(super, ObjKind::Class, "IsAssignableFrom");
+    const FakeJavaClass* app = AppClass(c.world, from->className);
+    const bool assignable = from->className == to->className || to->className == "java/lang/Object" ||
+                            (to->className == "javafx/application/Application" && app && app->javaFxApplication);
+    c.Event("is_assignable_from", {from->className, to->className}, assignable ? 1 : 0);
+    return assignable ? JNI_TRUE : JNI_FALSE;
+}
+
+jint JNICALL Throw(JNIEnv* env, jthrowable thrown) {
+    Call c(env, "Throw", true);
+    Obj* ex = c.DerefKind(thrown, ObjKind::Throwable, "Throw");
+    c.te->pending = ex;
+    c.Event("throw", {ex->className});
+    return JNI_OK;
 }
 
 jobject JNICALL CallStaticObjectMethodV(JNIEnv* env, jclass clazz, jmethodID id, va_list args) {
@@ -1459,6 +1611,11 @@ JNINativeInterface_ MakeEnvTable() {
     table.CallStaticVoidMethodV = CallStaticVoidMethodV;
     table.CallStaticVoidMethodA = CallStaticVoidMethodA;
     table.CallStaticObjectMethod = CallStaticObjectMethod;
+    table.CallObjectMethod = CallObjectMethod;
+    table.CallObjectMethodV = CallObjectMethodV;
+    table.CallObjectMethodA = CallObjectMethodA;
+    table.IsAssignableFrom = IsAssignableFrom;
+    table.Throw = Throw;
     table.CallStaticObjectMethodV = CallStaticObjectMethodV;
     table.CallStaticObjectMethodA = CallStaticObjectMethodA;
     table.NewByteArray = NewByteArray;
@@ -1556,6 +1713,31 @@ jint CreateJavaVM(JavaVM** pvm, void** penv, void* args) {
         } else {
             result = CheckOption(option, creation.ignoreUnrecognized);
         }
+    }
+    // A module to resolve at boot that is nowhere to be found.
+    std::string missingModule;
+    for (const std::string& option : creation.options)
+        if (option.compare(0, 14, "--add-modules=") == 0)
+            for (size_t start = 14; start <= option.size();) {
+                size_t end = option.find(',', start);
+                if (end == std::string::npos) end = option.size();
+                const std::string module = option.substr(start, end - start);
+                if (missingModule.empty() && module.compare(0, 4, "ALL-") != 0 && !world.modules.count(module))
+                    missingModule = module;
+                start = end + 1;
+            }
+    if (result == JNI_OK && !missingModule.empty()) {
+        // Java's own words, on System.out: not through the hook.
+        std::printf("Error occurred during initialization of boot layer\n"
+                    "java.lang.module.FindException: Module %s not found\n", missingModule.c_str());
+        std::fflush(stdout);
+        creation.result = JNI_ERR;
+        s.creation = creation;
+        Record(world, "create_java_vm", creation.options, 0, JNI_ERR);
+        guard.Release();
+        if (s.exitHook) s.exitHook(1);
+        guard.Retake();
+        return JNI_ERR;
     }
     if (result == JNI_OK && !world.startFailsPrinting.empty()) {
         // As a runtime that cannot reserve its heap: its words, then the end.

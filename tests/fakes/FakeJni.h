@@ -22,6 +22,12 @@
 //   get_static_method_id    [class, name, signature]; result 1 when found
 //   new_object              [class, signature]; strings = String arguments; result 1 when made
 //   main, secondary_main    [class]; strings = the elements of the String[] (result 0 when the array was null)
+//   javafx_launch           [application class]; strings as for main
+//   find_module             [module name]; result 1 when found
+//   module_main_class       [module]; result 1 when its descriptor names one
+//   for_name_in_module      [module, class name]; result 1 when the module has it
+//   is_assignable_from      [class, superclass]; result
+//   throw                   [class of the exception thrown again]
 //   main_returned           [exception class, empty when none]
 //   interrupted             [how the process was interrupted]; result = the exit code
 //   set_out, set_err        [file the PrintStream writes to in the native encoding, empty when not
@@ -96,6 +102,17 @@ struct FakeVmCreation {
 struct FakeJavaClass {
     bool hasMain = true;
     bool hasSecondaryMain = true;
+    // The named module it lies in; empty: the class path.
+    std::string module = std::string();
+    // It extends javafx.application.Application.
+    bool javaFxApplication = false;
+};
+
+// A named module of the boot layer: one the VM was asked to resolve
+// (--add-modules=), found on the module path or in the runtime.
+struct FakeJavaModule {
+    // Its descriptor's main class, in dot form; empty: none.
+    std::string mainClass;
 };
 
 class FakeJvmWorld {
@@ -118,6 +135,13 @@ public:
     // Every slash name outside java/ is found, shaped like anyClass.
     bool anyClassExists = false;
     FakeJavaClass anyClass;
+    // Modules the VM resolves. An --add-modules= option that names another
+    // (not ALL-...) makes JNI_CreateJavaVM fail as a runtime's boot layer
+    // does: the words of its FindException, then the exit hook with 1.
+    std::map<std::string, FakeJavaModule> modules;
+    // javafx/application/Application exists; its static launch(Class,
+    // String[]) runs the application class as main would run.
+    bool javaFx = false;
     // When not empty, main (secondaryMain) ends by throwing this class (slash
     // name) with the message.
     std::string mainThrows, mainThrowsMessage;

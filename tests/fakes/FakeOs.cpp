@@ -224,6 +224,22 @@ uint32_t FakeOs::StartBackgroundProcess(const std::string& program, const std::v
     return nextProcessId++;
 }
 
+bool FakeOs::StartProcess(const std::string& program, const std::vector<std::string>& arguments) {
+    calls.push_back("StartProcess " + program);
+    userStarts.push_back(UserStart{program, arguments, environment, listening});
+    return processesStart;
+}
+
+bool FakeOs::UnsetEnv(const std::string& name) {
+    calls.push_back("UnsetEnv " + name);
+    for (auto e = environment.begin(); e != environment.end(); ++e)
+        if (Lower(e->first) == Lower(name)) {
+            environment.erase(e);
+            break;
+        }
+    return true;
+}
+
 bool FakeOs::GetEnv(const std::string& name, std::string& value) {
     for (const auto& e : environment)
         if (Lower(e.first) == Lower(name)) {

@@ -92,6 +92,15 @@ public:
         bool listening;
     };
     std::vector<Started> started;
+    // Processes started as a user starts them (StartProcess): the program,
+    // its arguments and the environment it inherits.
+    struct UserStart {
+        std::string program;
+        std::vector<std::string> arguments;
+        std::map<std::string, std::string> environment;
+        bool listening;
+    };
+    std::vector<UserStart> userStarts;
 
     // Passes arguments to the listener of an open first-instance channel, as
     // a later start would; false when no listener is there.
@@ -126,8 +135,10 @@ public:
     uint32_t StartBackgroundProcess(const std::string& program, const std::vector<std::string>& arguments,
                                     const std::string& variable) override;
     bool ProcessRunning(uint32_t id) override { return running.count(id) != 0; }
+    bool StartProcess(const std::string& program, const std::vector<std::string>& arguments) override;
     bool GetEnv(const std::string& name, std::string& value) override;
     bool SetEnv(const std::string& name, const std::string& value) override;
+    bool UnsetEnv(const std::string& name) override;
     std::string ExpandEnvironment(const std::string& text) override;
     uint64_t PhysicalMemory() override;
     std::string CurrentDirectory() override;

@@ -28,6 +28,9 @@
 //   STANDIN_START_FAILS_WITH     =exit: the exit hook (with 1) instead of abort
 //   STANDIN_MAIN_EXIT            main calls System.exit with this code: the exit hook, then the
 //                                process ends with the code
+//   STANDIN_MODULES              comma-separated modules the VM resolves, each "name" or
+//                                "name=main.Class" (dot form): that class, with main, lies in it
+//   STANDIN_SHOW_ENV             comma-separated variables create_java_vm logs in "env" besides its own
 //   STANDIN_STRICT_PATHS         =1: like a real runtime, JNI_CreateJavaVM fails (-1) when the name
 //                                this library was loaded by names no file once read in the ANSI code
 //                                page (a runtime finds its home from it), and no class is found
@@ -299,6 +302,17 @@ void ReadOptions(const JavaVMInitArgs& init) {
     gReading = reading;
 }
 
+// The variables STANDIN_SHOW_ENV names, as ",NAME:value" JSON members.
+std::string ShownEnv() {
+    std::string members;
+    for (const std::string& name : Split(EnvOr("STANDIN_SHOW_ENV", ""), ',')) {
+        if (name.empty()) continue;
+        const std::wstring wide(name.begin(), name.end());  // ASCII names
+        members += "," + JsonBytes(name) + ":" + JsonEnv(wide.c_str());
+    }
+    return members;
+}
+
 // What JNI_CreateJavaVM was given beyond the options, kept by the export
 // itself: the event hook runs under the fake's lock, where the record cannot
 // be read.
@@ -315,7 +329,7 @@ std::string LogLine(const FakeJniEvent& e) {
         line += ",\"version\":\"" + std::string(version) + "\",\"options\":" + JsonList(e.detail) +
                 ",\"ignoreUnrecognized\":" + (gCreationIgnore ? "true" : "false") + result +
                 ",\"runtime\":" + JsonBytes(gRuntimeName) + ",\"env\":{\"KX_JVM_PATH\":" + JsonEnv(L"KX_JVM_PATH") +
-                ",\"KX_JVM_HOME\":" + JsonEnv(L"KX_JVM_HOME") + ",\"Path\":" + JsonEnv(L"Path") + "}" +
+                ",\"KX_JVM_HOME\":" + JsonEnv(L"KX_JVM_HOME") + ",\"Path\":" + JsonEnv(L"Path") + ShownEnv() + "}" +
                 ",\"acp\":" + std::to_string(GetACP()) + ",\"decoded\":[";
         for (size_t i = 0; i < gReading.decoded.size(); ++i) line += (i ? "," : "") + JsonText(gReading.decoded[i]);
         line += "],\"module\":" + JsonText(gReading.module) + ",\"moduleOpens\":" +
@@ -389,6 +403,18 @@ FakeJvmWorld* MakeWorld() {
             }
         }
     }
+    if (Env("STANDIN_MODULES", value))
+        for (const std::string& entry : Split(value, ',')) {
+            const size_t equals = entry.find('=');
+            const std::string module = entry.substr(0, equals);
+            if (module.empty()) continue;
+            world->modules[module] = FakeJavaModule{};
+            if (equals == std::string::npos) continue;
+            std::string mainClass = entry.substr(equals + 1), slashed = mainClass;
+            for (char& c : slashed) c = c == '.' ? '/' : c;
+            world->modules[module].mainClass = mainClass;
+            world->classes[slashed].module = module;
+        }
     if (Env("STANDIN_MAIN_THROWS", value)) SplitThrow(value, world->mainThrows, world->mainThrowsMessage);
     if (Env("STANDIN_SECONDARY_THROWS", value))
         SplitThrow(value, world->secondaryMainThrows, world->secondaryMainThrowsMessage);

@@ -336,12 +336,13 @@ TEST(LaunchSequence, PathsStartFromTheApplicationsFolderAndClassPathWildcardsAre
 
     EXPECT_EQ(m.os.environment["KX_APP_HOME"], "C:\\Apps\\Tool");
     // The jars of lib in name order (not recursive, case ignored on
-    // Windows), none from extra, then the folder; the options written as on
-    // a java command line joined to their value; the user's own last.
+    // Windows), none from extra, then the folder; the module path, which
+    // the VM takes once, after it; the options written as on a java command
+    // line joined to their value; the user's own last.
     EXPECT_EQ(m.world.Creation().options,
               (std::vector<std::string>{
                   "-Djava.class.path=C:\\Apps\\Tool\\lib\\a.JAR;C:\\Apps\\Tool\\lib\\b.jar;C:\\Apps\\Tool\\classes",
-                  "--add-opens=java.base/java.lang=ALL-UNNAMED", "--module-path=C:\\Apps\\Tool\\mods",
+                  "--module-path=C:\\Apps\\Tool\\mods", "--add-opens=java.base/java.lang=ALL-UNNAMED",
                   "-Djvm=C:\\jre", "-Xmx2g"}));
 }
 

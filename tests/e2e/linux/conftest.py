@@ -42,7 +42,7 @@ def oldest_jdk(jdks):
 def fixture_classes(tmp_path_factory, jdks):
     """The Java fixtures, compiled once for Java 8 so that every runtime loads them."""
     classes = tmp_path_factory.mktemp("classes")
-    completed = compile_java(jdks, sorted(JAVA_SOURCES.rglob("*.java")), classes)
+    completed = compile_java(jdks, sorted((JAVA_SOURCES / "fixture").rglob("*.java")), classes)
     if completed is None:
         pytest.skip("no JDK with a javac that knows --release")
     assert completed.returncode == 0, f"javac failed:\n{completed.stdout}{completed.stderr}"

@@ -278,6 +278,13 @@ int Launch::Start(const PreparedLaunch& prepared) {
         Show(ran.Error());
         return -1;
     }
+    // java ends with 1 when main threw: scripts and installers must not take
+    // that for success. An application thread that calls System.exit later
+    // still decides the code.
+    if (vm_.MainThrew()) {
+        trace_.Line("main of " + prepared.mainClass + " ended with an exception");
+        return 1;
+    }
     return 0;
 }
 

@@ -48,7 +48,8 @@ public:
     // the application's last thread), then the single-instance objects.
     ~Launch();
 
-    // The whole launch: Prepare, then Start. The process exit code: 0 or -1.
+    // The whole launch: Prepare, then Start. The process exit code: 0, 1
+    // (main threw) or -1.
     int Run();
 
     // Everything before the VM: the arguments, the settings file, the
@@ -56,7 +57,7 @@ public:
     // the VM's options. Nothing when the launch ends here: a later start
     // handed its arguments over, or a failure was shown.
     std::optional<PreparedLaunch> Prepare();
-    // The VM and main; the exit code.
+    // The VM and main; the exit code: 0, 1 when main threw, -1 on failure.
     int Start(const PreparedLaunch& prepared);
 
 private:
@@ -99,7 +100,7 @@ private:
 };
 
 // Creates the launch, runs it, tears down, and returns the process exit code
-// (0 or -1).
+// (0, 1 when main threw, or -1).
 int RunLaunch(Os& os, const RuntimeLayout& layout);
 
 }  // namespace launcher

@@ -299,6 +299,10 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
         return Fail();
     }
     env->CallStaticVoidMethod(mainClass, main, array);
+    // As java does: an exception out of main is described, and the process
+    // then ends with 1 rather than 0 (decided after the VM has gone, when
+    // no other thread ended it first).
+    mainThrew_ = env->ExceptionCheck() == JNI_TRUE;
     DescribePending(env);
     if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
     return Status();

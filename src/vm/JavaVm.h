@@ -62,8 +62,10 @@ public:
     // Runs `mainClass`'s main (slash form) on this thread and detaches it;
     // fails with 211, 215, 216 or without a message. A pending exception is
     // printed before the message. An exception out of main is printed and
-    // counts as success.
+    // is no failure of the launch: MainThrew tells of it.
     Status CallMain(const std::string& mainClass, const Arguments& arguments);
+    // Main ended with an exception.
+    bool MainThrew() const { return mainThrew_; }
     // DestroyJavaVM: returns when the application's last non-daemon thread
     // has ended. Nothing when no VM was created.
     void Destroy();
@@ -99,6 +101,7 @@ private:
     // the process (only a test's system lets it go on).
     bool creating_ = false;
     bool startFailed_ = false;
+    bool mainThrew_ = false;
     std::string printed_;
     struct Printed {
         FILE* stream;

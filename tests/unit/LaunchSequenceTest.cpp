@@ -188,7 +188,7 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
              m.world.missingMethodThrows = false;
          },
          -1, {"No main method found in specified class.\n"}, true, true},
-        {"main throws", [](Machine& m) { m.world.mainThrows = "java/lang/IllegalStateException"; }, 0, {}, true,
+        {"main throws", [](Machine& m) { m.world.mainThrows = "java/lang/IllegalStateException"; }, 1, {}, true,
          true},
         {"detach fails", [](Machine& m) { m.world.detachFails = true; }, -1, {}, true, true},
     };

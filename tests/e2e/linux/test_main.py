@@ -1,10 +1,11 @@
 # The Java main method on every installed JDK: its arguments, its exceptions,
 # the threads it leaves behind, and the failures before it can run.
 import os
+import subprocess
 
 import pytest
 
-from e2e.harness import read_report
+from e2e.harness import linux_environment, read_report
 
 ARGUMENT_CASES = {
     "none": [],
@@ -37,11 +38,20 @@ def test_single_byte_locale_argument_is_decoded_with_the_native_encoding(jdk, ap
         f"file.encoding={properties['file.encoding']}"
 
 
-def test_exception_out_of_main_is_printed_and_exits_0(jdk, app, settings):
-    run = app(settings("fixture.Throws", jdk=jdk))
-    assert run.code == 0, run.describe()
+@pytest.mark.parametrize("args, code", [
+    ((), 1),
+    # The code is decided once the application's last thread has ended.
+    (("linger",), 1),
+    (("exit-later=5",), 5),
+], ids=["alone", "a thread outlives it", "a thread calls System.exit later"])
+def test_exception_out_of_main_is_printed_and_exits_as_java_does(jdk, app, settings, fixture_classes, args, code):
+    run = app(settings("fixture.Throws", jdk=jdk), args)
+    assert run.code == code, run.describe()
     assert "java.lang.IllegalStateException: thrown out of fixture main" in run.stderr, run.describe()
     assert "at fixture.Throws.main" in run.stderr, run.describe()
+    java = subprocess.run([str(jdk.home / "bin" / "java"), "-cp", str(fixture_classes), "fixture.Throws", *args],
+                          env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == code, java.stderr
 
 
 def test_non_daemon_thread_keeps_the_process_alive(jdk, app, settings, tmp_path):

@@ -83,7 +83,10 @@ def test_failures_show_one_error_box_and_exit_with_minus_one(app, case):
 
 
 @pytest.mark.parametrize("case", [
-    dict(name="main throws", env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom"}, code=0),
+    dict(name="main throws", env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom"}, code=1),
+    # Decided once the application's last thread has ended.
+    dict(name="main throws, a thread outlives it",
+         env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom", "STANDIN_LINGER_MS": "300"}, code=1),
     dict(name="detach fails", env={"STANDIN_DETACH_FAILS": "1"}, code=MINUS_ONE),
 ], ids=lambda c: c["name"])
 def test_silent_outcomes_of_main(app, case):

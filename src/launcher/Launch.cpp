@@ -103,6 +103,9 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     const std::vector<std::string> classPath =
         ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
     std::vector<std::string> manifestOptions;
+    // What the launch names in sun.java.command, as java does: the main
+    // class, or in jar mode the jar.
+    std::string launched = ReplaceCharacter(prepared.mainClass, '/', '.');
     if (prepared.mainClass.empty()) {
         std::optional<std::string> fromJar = MainClassFromJar(classPath, manifestOptions);
         if (!fromJar) {
@@ -110,6 +113,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
             return std::nullopt;
         }
         prepared.mainClass = std::move(*fromJar);
+        launched = classPath[0];
     }
 
     StartSplash(settings, prepared.arguments);
@@ -126,6 +130,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     }
     VmOptionSet options = BuildVmOptions(
         os_, layout_, OptionSources{vmSettings, classPath, prepared.runtime, place->folder, manifestOptions});
+    options.command = JavaCommand(launched, prepared.arguments.list);
     // The search path grows only after the library path took it as it was.
     ExtendSearchPath(os_, layout_, vmSettings);
     if (vmSettings.startupCache) {

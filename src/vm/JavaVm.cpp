@@ -55,6 +55,39 @@ jstring PropertyOf(JNIEnv* env, const char* name) {
     return result;
 }
 
+// What sun.java.launcher names, where java names itself: this launcher.
+// It is set once the VM is up rather than given as an option: HotSpot takes
+// any launcher name but its default for a VM that java created on a thread
+// of its own, and on Linux then gives up its handling of the process's
+// first thread, on which this launcher runs main (with an unlimited stack
+// limit, a recursion that should end in StackOverflowError grew until the
+// system killed the process).
+constexpr char kLauncherName[] = "kx-launcher";
+
+// Sets sun.java.launcher unless the options already did.
+void NameTheLauncher(JNIEnv* env) {
+    jstring given = PropertyOf(env, "sun.java.launcher");
+    if (given) {
+        env->DeleteLocalRef(given);
+        return;
+    }
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID setProperty =
+        system ? env->GetStaticMethodID(system, "setProperty",
+                                        "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
+               : nullptr;
+    jstring key = setProperty ? env->NewStringUTF("sun.java.launcher") : nullptr;
+    jstring value = key ? env->NewStringUTF(kLauncherName) : nullptr;
+    if (value) {
+        jobject previous = env->CallStaticObjectMethod(system, setProperty, key, value);
+        if (previous) env->DeleteLocalRef(previous);
+    }
+    for (jobject local : {static_cast<jobject>(value), static_cast<jobject>(key), static_cast<jobject>(system)})
+        if (local) env->DeleteLocalRef(local);
+    // A security manager that refuses it, or no memory: the launch goes on.
+    if (env->ExceptionCheck()) env->ExceptionClear();
+}
+
 }  // namespace
 
 jstring NativeEncoding(JNIEnv* env) {
@@ -262,6 +295,7 @@ Status JavaVm::Create(const VmOptionSet& optionSet, const std::string& outputFil
     vm_ = vm;
     env_ = static_cast<JNIEnv*>(env);
     nativeEncoding_ = launcher::NativeEncoding(env_);
+    NameTheLauncher(env_);
     // File names reach Java as its own strings: every character is kept.
     const bool utf8 = os_.TextIsUtf8();
     if (!outputFile.empty()) RedirectStream(env_, outputFile, utf8, "setOut", nativeEncoding_);

@@ -74,12 +74,13 @@ void AppendArgument(std::string& file, const std::string& argument) {
     file += "\"\n";
 }
 
-// Options that act while a VM runs (logs, agents, debuggers, recordings):
-// the creation of an AOT cache runs none of the application, and with them
-// it would write the application's log files or start its agents.
+// Options that act while a VM runs (logs, agents, debuggers, recordings) or
+// name this start (its command line): the creation of an AOT cache runs none
+// of the application, and with them it would write the application's log
+// files or start its agents.
 bool ForTheApplicationOnly(const std::string& option) {
     for (const char* prefix : {"-Xlog", "-Xloggc", "-verbose", "-javaagent", "-agent", "-Xrun", "-Xdebug",
-                               "-XX:StartFlightRecording"})
+                               "-XX:StartFlightRecording", "-Dsun.java.command="})
         if (option.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
     return false;
 }

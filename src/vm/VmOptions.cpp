@@ -175,14 +175,27 @@ std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::st
 
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout) {
     std::vector<std::string> texts;
-    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 2);
+    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 3);
     texts.push_back("-Djava.class.path=" + JoinClassPath(layout, options.classPath));
+    if (!options.command.empty()) {
+        std::string command = "-Dsun.java.command=";
+        for (size_t i = 0; i < options.command.size(); ++i) command += (i ? " " : "") + options.command[i];
+        texts.push_back(command);
+    }
     texts.insert(texts.end(), options.manifest.begin(), options.manifest.end());
     texts.insert(texts.end(), options.parameters.begin(), options.parameters.end());
     if (!options.libraryPath.empty())
         texts.push_back("-Djava.library.path=" + JoinClassPath(layout, options.libraryPath));
     texts.insert(texts.end(), options.cache.begin(), options.cache.end());
     return texts;
+}
+
+std::vector<std::string> JavaCommand(const std::string& launched, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command;
+    command.reserve(arguments.size() + 1);
+    command.push_back(launched);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources) {

@@ -36,10 +36,15 @@ struct VmOptionSet {
     std::vector<std::string> libraryPath;
     // The startup cache's own options.
     std::vector<std::string> cache;
+    // sun.java.command, as java gives it: what was launched (the main class,
+    // the jar or the module), then main's arguments; joined by spaces. None:
+    // the property is not given.
+    std::vector<std::string> command;
 };
 
-// The options as the VM takes them, in order: the class path, the
-// manifest's, the parameters, the library path and the cache's.
+// The options as the VM takes them, in order: the class path, the command
+// (before the parameters, so that a -Dsun.java.command of the user's wins),
+// the manifest's, the parameters, the library path and the cache's.
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout);
 
 // What the options are built from.
@@ -57,6 +62,10 @@ struct OptionSources {
 // set: the setting, the executable's folder, the current folder, the search
 // path and the runtime's lib folder.
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources);
+
+// sun.java.command's pieces: `launched` (the main class in dot form, the
+// jar's path in jar mode, or the module), then the arguments of main.
+std::vector<std::string> JavaCommand(const std::string& launched, const std::vector<std::string>& arguments);
 
 // The entries of an expanded class path. An entry whose last component is
 // `*` or `*.jar` stands for the .jar files of its folder (names compared

@@ -67,8 +67,12 @@ TEST(LaunchSequence, StartsTheMainClassWithTheArgumentsAndExitsWithZero) {
     const FakeVmCreation creation = m.world.Creation();
     EXPECT_EQ(creation.version, JNI_VERSION_1_2);
     EXPECT_FALSE(creation.ignoreUnrecognized);
-    EXPECT_EQ(creation.options, (std::vector<std::string>{"-Djava.class.path=app.jar", "-Xmx64m",
-                                                         "-Dapp.home=C:\\Program Files\\App"}));
+    // sun.java.command names the class and the arguments, as java's does
+    // (in the code page: é is one byte).
+    EXPECT_EQ(creation.options, (std::vector<std::string>{"-Djava.class.path=app.jar",
+                                                         "-Dsun.java.command=com.example.App one two words "
+                                                         "-nosplash caf\xe9",
+                                                         "-Xmx64m", "-Dapp.home=C:\\Program Files\\App"}));
     const std::vector<FakeJavaString> args = m.world.MainArgs();
     ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[1].bytes, "two words");
@@ -339,7 +343,7 @@ TEST(LaunchSequence, PathsStartFromTheApplicationsFolderAndClassPathWildcardsAre
     EXPECT_EQ(m.world.Creation().options,
               (std::vector<std::string>{
                   "-Djava.class.path=C:\\Apps\\Tool\\lib\\a.JAR;C:\\Apps\\Tool\\lib\\b.jar;C:\\Apps\\Tool\\classes",
-                  "--add-opens=java.base/java.lang=ALL-UNNAMED", "--module-path=C:\\Apps\\Tool\\mods",
+                  "-Dsun.java.command=com.example.App", "--add-opens=java.base/java.lang=ALL-UNNAMED", "--module-path=C:\\Apps\\Tool\\mods",
                   "-Djvm=C:\\jre", "-Xmx2g"}));
 }
 
@@ -373,6 +377,8 @@ TEST(LaunchSequence, WithoutAMainClassTheJarsManifestNamesIt) {
         EXPECT_TRUE(m.world.MainCalled());
         EXPECT_EQ(m.world.Creation().options,
                   (std::vector<std::string>{"-Djava.class.path=C:\\Apps\\Tool\\app.jar",
+                                            // In jar mode sun.java.command names the jar.
+                                            "-Dsun.java.command=C:\\Apps\\Tool\\app.jar",
                                             "--add-opens=java.base/java.lang=ALL-UNNAMED"}));
     }
 }
@@ -389,7 +395,9 @@ TEST(LaunchSequence, TheClassPathIsExpandedOnceWithTheRuntimesVariables) {
 
     ASSERT_EQ(m.Launch(), 0);
 
-    EXPECT_EQ(m.world.Creation().options, std::vector<std::string>{"-Djava.class.path=C:\\jre\\lib\\tool.jar"});
+    EXPECT_EQ(m.world.Creation().options,
+              (std::vector<std::string>{"-Djava.class.path=C:\\jre\\lib\\tool.jar",
+                                        "-Dsun.java.command=C:\\jre\\lib\\tool.jar"}));
     int listings = 0;
     for (const std::string& call : m.os.calls) listings += call.compare(0, 13, "ListDirectory") == 0;
     EXPECT_EQ(listings, 1);

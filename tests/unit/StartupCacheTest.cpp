@@ -642,7 +642,8 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
         LaunchMachine m(setting);
         ASSERT_EQ(m.Launch(), 0);
         // Today's options exactly, and nothing of the cache looked at.
-        EXPECT_EQ(m.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+        EXPECT_EQ(m.world.Creation().options,
+                  (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
         for (const std::string& call : m.os.calls) {
             EXPECT_FALSE(Contains(call, "startup-cache")) << call;
             EXPECT_FALSE(Contains(call, "classes.jsa")) << call;
@@ -668,11 +669,16 @@ TEST(StartupCacheLaunch, TrainingStartsTheJobOnceTheInstanceIsReleased) {
     m.world.onEvent = [&](const FakeJniEvent& event) {
         if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
     };
+    m.os.arguments = {"secret"};
     ASSERT_EQ(m.Launch(), 0);
     const Strings options = m.world.Creation().options;
-    ASSERT_EQ(options.size(), 2u);
+    ASSERT_EQ(options.size(), 3u);
     const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
-    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=" + folder)) << options[1];
+    EXPECT_TRUE(Contains(options[2], "-XX:DumpLoadedClassList=" + folder)) << options[2];
+    // The archiving is given this start's class path, not its command line.
+    const std::string job = m.os.files[TrainingStem(options) + ".job"];
+    EXPECT_TRUE(Contains(job, "-Djava.class.path=")) << job;
+    EXPECT_FALSE(Contains(job, "secret")) << job;
     ASSERT_EQ(m.os.started.size(), 1u);
     EXPECT_EQ(m.os.started[0].program, "C:\\jre\\bin\\java.exe");
     EXPECT_EQ(m.os.started[0].arguments, Strings{"@" + TrainingStem(options) + ".job"});
@@ -713,7 +719,8 @@ TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
     LaunchMachine next;
     next.os.files = m.os.files;
     EXPECT_EQ(next.Launch(), 0);
-    EXPECT_EQ(next.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+    EXPECT_EQ(next.world.Creation().options,
+              (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
 }
 
 TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {

@@ -155,9 +155,12 @@ TEST(OptionTexts, EachFieldInItsPlace) {
     set.parameters = {"-Xmx1g", "-Dx=y"};
     set.libraryPath = {"C:\\native", "."};
     set.cache = {"-XX:SharedArchiveFile=C:\\cache\\a.jsa"};
+    set.command = JavaCommand("C:\\Apps\\app.jar", {"two words", ""});
+    // The command joined by spaces as java joins it, before the parameters.
     EXPECT_EQ(OptionTexts(set, WindowsLayout()),
-              (Options{"-Djava.class.path=a.jar;b.jar", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Xmx1g",
-                       "-Dx=y", "-Djava.library.path=C:\\native;.", "-XX:SharedArchiveFile=C:\\cache\\a.jsa"}));
+              (Options{"-Djava.class.path=a.jar;b.jar", "-Dsun.java.command=C:\\Apps\\app.jar two words ",
+                       "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Xmx1g", "-Dx=y",
+                       "-Djava.library.path=C:\\native;.", "-XX:SharedArchiveFile=C:\\cache\\a.jsa"}));
 }
 
 TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {

@@ -52,7 +52,7 @@ def test_a_jar_with_its_manifest_and_a_lib_folder_started_from_elsewhere(jdk, fi
     elsewhere = tmp_path / "somewhere-else"
     elsewhere.mkdir()
 
-    run = subprocess.run([str(exe)], cwd=elsewhere, env=linux_environment({"XDG_CONFIG_HOME": str(config)}),
+    run = subprocess.run([str(exe), "x", "y z"], cwd=elsewhere, env=linux_environment({"XDG_CONFIG_HOME": str(config)}),
                          capture_output=True, text=True, timeout=120)
 
     assert run.returncode == 0, run.stderr
@@ -60,6 +60,8 @@ def test_a_jar_with_its_manifest_and_a_lib_folder_started_from_elsewhere(jdk, fi
     assert report["java.class.path"] == ":".join(
         str(p) for p in (folder / "editor.jar", folder / "lib" / "a-base.jar", folder / "lib" / "b-tools.jar"))
     assert report["user.dir"] == str(elsewhere)
+    # As java -jar names it: the jar, then the arguments.
+    assert report["sun.java.command"] == f"{folder / 'editor.jar'} x y z"
     assert report["KX_APP_HOME"] == str(folder)
     # The user's options come after the application's: the last -Dmark wins.
     assert report["mark"] == "overridden"

@@ -5,7 +5,7 @@ import subprocess
 
 import pytest
 
-from e2e.harness import linux_environment, read_report
+from e2e.harness import Started, install, linux_environment, read_report, wait_for
 
 ARGUMENT_CASES = {
     "none": [],
@@ -102,3 +102,36 @@ def test_heap_size_as_share_of_physical_memory(parameter, percent, jdk, app, set
     physical = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
     share = int(read_report(report)[0]["maxMemory"]) * 100 / physical
     assert percent * 0.75 <= share <= percent * 1.25, f"{parameter}: max heap is {share:.1f}% of physical memory"
+
+
+def test_the_command_and_the_launcher_are_named_as_java_names_them(jdk, app, settings, fixture_classes, tmp_path):
+    args = ["one", "two words", ""]
+    show = "-Dshow=sun.java.command,sun.java.launcher"
+    report = tmp_path / "report.txt"
+    run = app(settings(jdk=jdk, vm=f"-Dout={report} {show}"), args)
+    assert run.code == 0, run.describe()
+    by_java = tmp_path / "java.txt"
+    java = subprocess.run([str(jdk.home / "bin" / "java"), f"-Dout={by_java}", show, "-cp", str(fixture_classes),
+                           "fixture.WriteArgs", *args], env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == 0, java.stderr
+    properties = read_report(report)[0]
+    assert properties["sun.java.command"] == read_report(by_java)[0]["sun.java.command"] == \
+        "fixture.WriteArgs one two words "
+    assert properties["sun.java.launcher"] == "kx-launcher"
+
+
+def test_jcmd_lists_the_command(jdk, settings, tmp_path):
+    jcmd = jdk.home / "bin" / "jcmd"
+    if not jcmd.exists():
+        pytest.skip(f"{jdk.name} has no jcmd")
+    report = tmp_path / "report.txt"
+    exe = install(tmp_path / "app", settings("fixture.Secondary", jdk=jdk, vm=f"-Dout={report} -Dstay=60000"))
+    started = Started(exe, ["first", "second"], linux_environment())
+    try:
+        assert wait_for(report.exists, 60), "the application did not start"
+        listed = subprocess.run([str(jcmd), "-l"], env=linux_environment(), capture_output=True, text=True,
+                                timeout=120)
+    finally:
+        started.process.kill()
+        started.wait()
+    assert f"{started.process.pid} fixture.Secondary first second" in listed.stdout.splitlines(), listed.stdout

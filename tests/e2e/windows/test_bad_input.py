@@ -105,11 +105,15 @@ def test_settings_files(app, case):
         assert outcome.code == MINUS_ONE
         assert outcome.log == []
     else:
-        assert_launched(outcome, case.get("main", "com/example/App"))
+        main = case.get("main", "com/example/App")
+        assert_launched(outcome, main)
         options = outcome.vm_creation()["options"]
+        # The class path, what the start names (its class and argument),
+        # then the parameters.
+        expected = case["options"][:1] + ["-Dsun.java.command=%s x" % main.replace("/", ".")] + case["options"][1:]
         # Compare lengths first: a mismatch of megabytes is no message to read.
-        assert [len(o) for o in options] == [len(o) for o in case["options"]]
-        assert options == case["options"]
+        assert [len(o) for o in options] == [len(o) for o in expected]
+        assert options == expected
 
 
 # ---------------------------------------------------------------- registry values

@@ -16,7 +16,10 @@ def test_arguments_options_and_environment_reach_the_vm(app):
     assert outcome.boxes == []
     assert outcome.code == 0
     created = outcome.vm_creation()
-    assert created["options"] == ["-Djava.class.path=app.jar"]
+    # sun.java.command as java gives it: the class, then the arguments
+    # joined by spaces, in the code page.
+    assert created["options"] == ["-Djava.class.path=app.jar",
+                                  "-Dsun.java.command=com.example.App one two words -nosplash  caf\xe9"]
     assert created["ignoreUnrecognized"] is False
     # jvm.dll's own dependency lies only in the home's bin folder.
     assert created["runtime"] == "standinrt"

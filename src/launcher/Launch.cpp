@@ -100,8 +100,11 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // The runtime's variables first, so that the class path and the options
     // can name them; the class path is expanded once, here.
     SetRuntimeVariables(os_, prepared.runtime);
-    const std::vector<std::string> classPath =
-        ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+    std::vector<std::string> classPath = ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+    // Never the current folder: a class path without entries (a wildcard
+    // without jars, a variable that expands to nothing) names nothing.
+    if (!vmSettings.classPath.empty() && (classPath.empty() || (classPath.size() == 1 && classPath[0].empty())))
+        classPath.assign(1, EntryNamingNothing(layout_, place->executable));
     std::vector<std::string> manifestOptions;
     // What the launch names in sun.java.command, as java does: the main
     // class, or in jar mode the jar.

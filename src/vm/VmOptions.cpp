@@ -164,6 +164,10 @@ std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, c
     return entries;
 }
 
+std::string EntryNamingNothing(const RuntimeLayout& layout, const std::string& executable) {
+    return executable + layout.separator + "no-class-path";
+}
+
 std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries) {
     std::string joined;
     for (size_t i = 0; i < entries.size(); ++i) {

@@ -403,6 +403,22 @@ TEST(LaunchSequence, TheClassPathIsExpandedOnceWithTheRuntimesVariables) {
     EXPECT_EQ(listings, 1);
 }
 
+TEST(LaunchSequence, AClassPathWithoutEntriesNamesNothingRatherThanTheCurrentFolder) {
+    // The runtime reads an empty class path, and none, as the current folder.
+    const char* const settings[] = {"%KX_APP_HOME%\\lib\\*", "%EMPTY%", "%KX_APP_HOME%\\none\\*;%EMPTY%"};
+    for (const char* classPath : settings) {
+        SCOPED_TRACE(classPath);
+        Machine m;
+        m.os.AddFiles("C:\\Apps\\Tool\\lib\\", {"readme.txt"});
+        m.os.environment["EMPTY"] = "";
+        m.Set("Class Path", "Class Path", classPath);
+
+        ASSERT_EQ(m.Launch(), 0);
+
+        EXPECT_EQ(m.world.Creation().options.at(0), "-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path");
+    }
+}
+
 TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {
     struct Case {
         const char* name;

@@ -2,6 +2,7 @@
 manifest names the main class and opens a package, library jars in a lib
 folder, a user's own settings file, all started from another folder."""
 
+import shutil
 import subprocess
 
 import pytest
@@ -68,3 +69,29 @@ def test_a_jar_with_its_manifest_and_a_lib_folder_started_from_elsewhere(jdk, fi
     assert report["user.setting"] == "from-the-user"
     assert report["opened"] == "yes"
     assert report["library"] == "fixture.WriteArgs"
+
+
+def test_a_lib_folder_without_jars_reads_nothing_from_the_current_folder(jdk, fixture_classes, tmp_path):
+    # The user starts it from a folder that holds a class of the main
+    # class's name: the runtime would read an empty class path as that folder.
+    folder = tmp_path / "tool"
+    (folder / "lib").mkdir(parents=True)
+    elsewhere = tmp_path / "elsewhere"
+    shutil.copytree(fixture_classes, elsewhere)
+    exe = install(folder, {
+        "Java Runtime Environment": {"Main Class": "fixture.WriteArgs", "JRE Path": str(jdk.home),
+                                     "Virtual Machine Parameters": f"-Dout={tmp_path / 'report.txt'}",
+                                     "Startup Cache": "auto"},
+        "Class Path": {"Class Path": "%KX_APP_HOME%/lib/*"},
+    }, name="tool")
+    trace = tmp_path / "trace.txt"
+
+    run = subprocess.run([str(exe)], cwd=elsewhere, capture_output=True, text=True, timeout=120,
+                         env=linux_environment({"KX_LAUNCHER_TRACE": str(trace),
+                                                "XDG_CACHE_HOME": str(tmp_path / "cache")}))
+
+    assert run.returncode == 255, run.stderr
+    assert run.stderr.endswith("Could not find the main class fixture/WriteArgs.\n"), run.stderr
+    assert not (tmp_path / "report.txt").exists(), "a class of the current folder ran"
+    assert "  -Djava.class.path=" + str(exe) + "/no-class-path" in trace.read_text().splitlines()
+    assert "holds files" not in trace.read_text()

@@ -134,6 +134,14 @@ std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine) {
                        {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
 }
 
+std::string LibraryKindText(Os& os, const std::string& header) {
+    const uint16_t machine = LibraryMachine(header);
+    const std::string native = MachineName(NativeMachine());
+    if (IsPortableExecutable(header) && machine != NativeMachine())
+        return FormatTexts(os.LoadText(IDS_LIBRARY_OTHER_ARCHITECTURE), {native, MachineName(machine), MachineName(machine)});
+    return FormatText(os.LoadText(IDS_LIBRARY_NOT_WINDOWS), native);
+}
+
 std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {
     const std::string message = BuildNotFoundMessage(os, criteria.jvmType, criteria.minVersion, criteria.maxVersion);
     // The text ends in "from:" and the download address follows it, so the

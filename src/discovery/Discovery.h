@@ -57,6 +57,11 @@ std::string BuildNotFoundMessage(Os& os, JvmType jvmType, const JreVersion& minV
 // The sentence added to the not-found text when only runtimes for another
 // processor were found.
 std::string ForeignArchitectureText(Os& os, uint16_t foreignMachine);
+// The line added when a JVM library would not load because it is no Windows
+// DLL of this launcher's processor (error 193), from its first bytes: which
+// kind the launcher needs, and the launcher build for a library of another
+// processor (234), or that the file is no Windows DLL at all (235).
+std::string LibraryKindText(Os& os, const std::string& header);
 // The whole text the user is shown when no runtime fits; `foreign` are the
 // libraries the search passed over for their processor.
 std::string NotFoundText(Os& os, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign);

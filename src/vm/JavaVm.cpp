@@ -1,6 +1,7 @@
 // The JNI side of the launch: VM creation, stream redirection and main.
 #include "vm/JavaVm.h"
 
+#include "discovery/Discovery.h"
 #include "resources/strings.h"
 #include "support/Text.h"
 #include "vm/RuntimeText.h"
@@ -180,7 +181,13 @@ Status JavaVm::Load(const JavaRuntime& runtime) {
     if (!library) {
         if (!error.reason.empty())
             return Fail(Message{IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, 0, jvmPath, error.reason, 0, {}});
-        return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code)));
+        Message failure = WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code));
+        // ERROR_BAD_EXE_FORMAT: the file is no DLL this process can load.
+        // The search passes over libraries of another processor, so this is
+        // one it could not read, or no Windows library at all.
+        std::string header;
+        if (error.code == 193 && os_.ReadFilePrefix(jvmPath, 4096, header)) failure.detail = LibraryKindText(os_, header);
+        return Fail(failure);
     }
     createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
     // Never called, but a library without it is no JVM library of a kind

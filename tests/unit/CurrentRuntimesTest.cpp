@@ -237,6 +237,49 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
     EXPECT_TRUE(garbage.Find());
 }
 
+TEST(CurrentRuntimes, ALibraryOfAnotherKindGetsAWordOfAdvice) {
+    const std::string failed = "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (errno = 193).\n";
+    const std::string native = MachineName(NativeMachine());
+    const uint16_t other = NativeMachine() == kMachineX64 ? kMachineX86 : kMachineX64;
+    const std::string notWindows = "This launcher is built for " + native +
+                                   " and loads only a Java VM library that is a Windows DLL built for it. This file "
+                                   "is not a Windows DLL: the runtime is not one for Windows, or the file is damaged.";
+    struct Case {
+        const char* name;
+        std::string header;
+        uint32_t error;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a text file", "this is no library\r\n", 193, failed + notWindows},
+        {"a Linux library", ElfHeader(62), 193, failed + notWindows},
+        {"an empty file", "", 193, failed + notWindows},
+        {"another error", "this is no library", 126,
+         "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (errno = 126).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        os.files[kSettingsFile] = "[Java Runtime Environment]\nMain Class=App\nJRE Path=C:\\jre\n[Class Path]\nClass Path=a\n";
+        os.AddFiles("C:\\jre\\", {"bin\\java.dll"});
+        // Discovery reads the header as it is; only the loader refuses.
+        os.files["C:\\jre\\bin\\client\\jvm.dll"] = c.header;
+        os.loadError = c.error;
+
+        EXPECT_EQ(RunLaunch(os, WindowsLayout()), -1);
+
+        ASSERT_EQ(os.shown.size(), 1u);
+        EXPECT_EQ(os.shown[0].text, c.shown);
+    }
+    // The search passes a DLL of the other processor over; should one reach
+    // the loader all the same, the header names the build to use.
+    FakeOs os;
+    EXPECT_EQ(LibraryKindText(os, PeHeader(other)),
+              "This launcher is built for " + native + " and loads only a Java VM library built for it. This library "
+              "is built for " + MachineName(other) + ": use the launcher built for " + MachineName(other) + ".");
+    EXPECT_EQ(LibraryKindText(os, PeHeader(NativeMachine())), notWindows);
+}
+
 TEST(Utf, RoundTripsEveryArgumentAndTheRulesDiffer) {
     const std::u16string cases[] = {
         u"plain", u"\u0395\u03bb\u03bb\u03b7\u03bd\u03b9\u03ba\u03ac", u"\u4e2d\u6587.txt", u"\U0001F600 smile",

@@ -110,7 +110,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // class, or in jar mode the jar.
     std::string launched = ReplaceCharacter(prepared.mainClass, '/', '.');
     if (prepared.mainClass.empty()) {
-        std::optional<std::string> fromJar = MainClassFromJar(classPath, manifestOptions);
+        std::optional<std::string> fromJar = MainClassFromJar(classPath, prepared.runtime, manifestOptions);
         if (!fromJar) {
             MainClassMissing(*place);
             return std::nullopt;
@@ -213,11 +213,15 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
 // manifest, when it is a jar, as `java -jar` would take it, with the options
 // its manifest asks for.
 std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::string>& classPath,
+                                                    const JavaRuntime& runtime,
                                                     std::vector<std::string>& manifestOptions) {
     JarManifest manifest;
     if (classPath.empty() || !ReadJarManifest(os_, classPath[0], manifest) || manifest.mainClass.empty())
         return std::nullopt;
-    manifestOptions = ManifestOptions(manifest);
+    std::vector<std::string> passedOver;
+    manifestOptions = ManifestOptions(manifest, runtime.release.modules, &passedOver);
+    for (const std::string& pair : passedOver)
+        trace_.Line("manifest: " + pair + " passed over, the runtime has no such module");
     trace_.Line("main class " + manifest.mainClass + " from the manifest of " + classPath[0]);
     return ReplaceCharacter(manifest.mainClass, '.', '/');
 }

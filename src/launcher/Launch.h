@@ -66,7 +66,7 @@ private:
     bool SetUpInstance(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments);
     std::optional<JavaRuntime> FindJvm(const SearchCriteria& criteria, const LaunchPlace& place,
                                        SettingsFile& settings);
-    std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath,
+    std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath, const JavaRuntime& runtime,
                                                 std::vector<std::string>& manifestOptions);
     void StartSplash(const SettingsFile& settings, const Arguments& arguments);
     std::optional<VmOptionSet> BuildOptions(const LaunchPlace& place, const VmSettings& settings,

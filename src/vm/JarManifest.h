@@ -30,6 +30,11 @@ bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest);
 
 // The VM options the manifest asks for: --add-opens=M/P=ALL-UNNAMED,
 // --add-exports=M/P=ALL-UNNAMED and --enable-native-access=ALL-UNNAMED.
-std::vector<std::string> ManifestOptions(const JarManifest& manifest);
+// As java -jar does, a pair whose module the runtime does not have is
+// passed over (the VM would warn of it): `modules` are the runtime's (its
+// release file's MODULES; none: every pair is taken), and the pairs passed
+// over are added to `passedOver`.
+std::vector<std::string> ManifestOptions(const JarManifest& manifest, const std::vector<std::string>& modules = {},
+                                         std::vector<std::string>* passedOver = nullptr);
 
 }  // namespace launcher

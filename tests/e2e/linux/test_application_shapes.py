@@ -95,3 +95,25 @@ def test_a_lib_folder_without_jars_reads_nothing_from_the_current_folder(jdk, fi
     assert not (tmp_path / "report.txt").exists(), "a class of the current folder ran"
     assert "  -Djava.class.path=" + str(exe) + "/no-class-path" in trace.read_text().splitlines()
     assert "holds files" not in trace.read_text()
+
+
+def test_a_manifest_naming_modules_the_runtime_lacks_starts_as_with_java_jar(jdk, fixture_classes, tmp_path):
+    if not (jdk.home / "bin" / "jar").exists():
+        pytest.skip(f"{jdk.name} has no jar tool")
+    folder = tmp_path / "tool"
+    folder.mkdir()
+    report = tmp_path / "report.txt"
+    # A jar made for another runtime: a module of Oracle's Java 8 plugin, and
+    # one of no runtime at all, beside a module every runtime has.
+    jar(jdk, folder / "tool.jar", fixture_classes, ["fixture/WriteArgs.class", "fixture/Report.class"],
+        "Main-Class: fixture.WriteArgs\nAdd-Exports: jdk.deploy/com.sun.deploy.config java.base/sun.nio.ch\n"
+        "Add-Opens: no.such.module/a.b java.base/java.lang\n")
+    exe = install(folder, {"Java Runtime Environment": {"JRE Path": str(jdk.home),
+                                                        "Virtual Machine Parameters": f"-Dout={report}"},
+                           "Class Path": {"Class Path": "%KX_APP_HOME%/tool.jar"}}, name="tool")
+
+    run = subprocess.run([str(exe)], cwd=folder, env=linux_environment(), capture_output=True, text=True, timeout=120)
+    java = subprocess.run([str(jdk.home / "bin" / "java"), f"-Dout={report}", "-jar", str(folder / "tool.jar")],
+                          cwd=folder, env=linux_environment(), capture_output=True, text=True, timeout=120)
+
+    assert (run.returncode, run.stdout, run.stderr) == (java.returncode, java.stdout, java.stderr) == (0, "", "")

@@ -77,6 +77,8 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // Without an extension to replace there is no settings file to read.
     if (place->settingsFile.empty()) return std::nullopt;
     SettingsFile settings(os_, place->settingsFile);
+    settingsMistake_ = settings.Mistake();
+    if (!settingsMistake_.empty()) trace_.Line(settingsMistake_);
 
     if (!SetUpInstance(*place, settings, prepared.arguments)) return std::nullopt;
 
@@ -128,7 +130,9 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     }
     if (vmSettings.classPath.empty()) {
         trace_.Line("option settings: failed");
-        Show(Plain(IDS_NO_CLASS_PATH));
+        Message failure = Plain(IDS_NO_CLASS_PATH);
+        failure.detail = settingsMistake_;
+        Show(failure);
         return std::nullopt;
     }
     VmOptionSet options = BuildVmOptions(
@@ -205,6 +209,8 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
     Message failure = Plain(IDS_NO_MAIN_CLASS);
     if (!os_.PathExists(place.settingsFile))
         failure.detail = FormatText(os_.LoadText(IDS_NO_SETTINGS_FILE), place.settingsFile);
+    else
+        failure.detail = settingsMistake_;
     Show(failure);
     return true;
 }

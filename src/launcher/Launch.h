@@ -92,6 +92,9 @@ private:
     // of error boxes.
     std::atomic<WindowHandle> splashWindow_{nullptr};
     bool splashStarted_ = false;
+    // What is wrong with the settings file, shown after the message of a
+    // setting that is missing; empty when nothing is.
+    std::string settingsMistake_;
     // Declared before the instance objects, whose listener feeds it, so that
     // it outlives the listener.
     HandOverDispatcher handOvers_;

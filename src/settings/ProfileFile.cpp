@@ -161,13 +161,17 @@ std::string EncodeText(const std::string& text, TextEncoding encoding) {
     return text;
 }
 
-std::vector<ProfileSection> Parse(const std::string& text) {
+std::vector<ProfileSection> Parse(const std::string& text, std::vector<UnclosedSection>* unclosed = nullptr) {
     std::vector<ProfileSection> sections(1);
     size_t position = 0;
+    // As an editor counts lines: CR LF ends one, as LF and CR alone do.
+    size_t number = 1;
     while (position < text.size()) {
         size_t lineEnd = text.find_first_of("\r\n", position);
         if (lineEnd == std::string::npos) lineEnd = text.size();
         size_t begin = position, end = lineEnd;
+        const size_t line = number;
+        if (lineEnd < text.size() && text.compare(lineEnd, 2, "\r\n") != 0) ++number;
         position = lineEnd + 1;
         while (begin < end && IsProfileSpace(text[begin])) ++begin;
         while (end > begin && IsProfileSpace(text[end - 1])) --end;
@@ -181,6 +185,9 @@ std::vector<ProfileSection> Parse(const std::string& text) {
                 sections.push_back(std::move(section));
                 continue;
             }
+            // Read as a key, as the profile functions read it; the user
+            // most likely meant a section.
+            if (unclosed) unclosed->push_back(UnclosedSection{line, text.substr(begin, end - begin)});
         }
         ProfileKey key;
         size_t equals = text.find('=', begin);
@@ -283,7 +290,8 @@ std::string ProfileText(const std::string& bytes, TextEncoding encoding) {
     return bytes.substr(MarkLength(encoding));
 }
 
-ParsedProfile::ParsedProfile(const std::string& text) : sections_(Parse(text)) {}
+// In the body: the lines are gathered into a member made after sections_.
+ParsedProfile::ParsedProfile(const std::string& text) { sections_ = Parse(text, &unclosed_); }
 
 std::string ParsedProfile::Value(const std::string& section, const std::string& key) const {
     const ProfileSection* found = FindSection(sections_, Trim(UpToNul(section)));

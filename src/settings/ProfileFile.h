@@ -46,16 +46,29 @@ struct ProfileSection {
     size_t end = 0;
 };
 
+// A line that opens a section but has no ']' ("[Class Path"). The profile
+// rules read it as a key of the section before it, where the keys after it
+// land too; it is kept to tell the user.
+struct UnclosedSection {
+    // From 1, as an editor counts lines.
+    size_t line = 0;
+    // Without the white space around it.
+    std::string text;
+};
+
 // Profile text parsed once, its values looked up as GetPrivateProfileStringA
 // with an empty default returns them (see ProfileValue).
 class ParsedProfile {
 public:
     explicit ParsedProfile(const std::string& text = std::string());
     std::string Value(const std::string& section, const std::string& key) const;
+    // The lines that look like a section but have no ']', in order.
+    const std::vector<UnclosedSection>& Unclosed() const { return unclosed_; }
 
 private:
     // The nameless section of the keys before the first header is always first.
     std::vector<ProfileSection> sections_;
+    std::vector<UnclosedSection> unclosed_;
 };
 
 // The value of `key` in `section` of the profile file whose bytes are

@@ -46,6 +46,12 @@ struct RuntimeLayout {
     // folder below $HOME (none when empty).
     std::string userCacheVariable;
     std::string homeCacheFolder;
+    // Where the runtime looks for native libraries when java.library.path is
+    // not given (Linux): the variable whose folders come first, then the
+    // system's folders (separated by pathListSeparator). Empty on Windows,
+    // where "Library Path" adds the current folder and the search path.
+    std::string libraryPathVariable;
+    std::string systemLibraryFolders;
 };
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "support/Sort.h"
+#include "support/Text.h"
 
 
 namespace launcher {
@@ -212,13 +213,29 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
     SplitVmParameters(settings.userParameters, os.PhysicalMemory(), parameters);
     for (const std::string& parameter : JoinSpacedOptions(parameters))
         options.parameters.push_back(os.ExpandEnvironment(parameter));
-    if (!settings.libraryPath.empty()) {
+    if (!settings.libraryPath.empty() && layout.libraryPathVariable.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
         const std::string list(1, layout.pathListSeparator);
         const std::string value = settings.libraryPath + list + sources.executableFolder + list + "." + list +
                                   "%" + layout.pathVariable + "%" + list + sources.runtime.home + "lib";
         options.libraryPath = SplitList(os.ExpandEnvironment(value), list);
+    } else if (!settings.libraryPath.empty()) {
+        // Linux: the configured folders (';' or ':' between them, as in the
+        // class path), the application's own folder, then what the runtime
+        // takes without the option, so that no library found without the
+        // setting goes missing with it: LD_LIBRARY_PATH's folders and the
+        // system's. Not the current folder nor PATH: Linux programs look for
+        // libraries in neither.
+        const std::string list(1, layout.pathListSeparator);
+        options.libraryPath =
+            SplitList(ReplaceCharacter(os.ExpandEnvironment(settings.libraryPath), ';', list[0]), list);
+        options.libraryPath.push_back(sources.executableFolder);
+        std::string inherited;
+        if (os.GetEnv(layout.libraryPathVariable, inherited))
+            for (const std::string& folder : SplitList(inherited, list)) options.libraryPath.push_back(folder);
+        for (const std::string& folder : SplitList(layout.systemLibraryFolders, list))
+            options.libraryPath.push_back(folder);
     }
     return options;
 }

@@ -59,8 +59,10 @@ struct OptionSources {
 };
 
 // The option set: the parameters expanded, and the library path when one is
-// set: the setting, the executable's folder, the current folder, the search
-// path and the runtime's lib folder.
+// set: on Windows the setting, the executable's folder, the current folder,
+// the search path and the runtime's lib folder; on Linux the setting (split
+// at ';' and ':'), the executable's folder, then what the runtime would take
+// without the option: LD_LIBRARY_PATH's folders and the system's.
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources);
 
 // sun.java.command's pieces: `launched` (the main class in dot form, the

@@ -162,6 +162,25 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
          {"Main class was not specified in INI file."}, false, false},
         {"no class path", [](Machine& m) { m.Set("Class Path", "Class Path", ""); }, -1,
          {"Java Class Path was not specified in INI file."}, false, false},
+        {"a section without its bracket",
+         [](Machine& m) {
+             m.os.files[kSettingsFile] =
+                 "[Java Runtime Environment]\r\nMain Class=com.example.App\r\nJRE Path=C:\\jre\r\n"
+                 "[Class Path\r\nClass Path=app.jar\r\n";
+         },
+         -1,
+         {"Java Class Path was not specified in INI file.\nSettings file C:\\Apps\\Tool\\tool.ini, line 4: "
+          "\"[Class Path\" looks like a section, but its ']' is missing."},
+         false, false},
+        {"a settings file that cannot be read",
+         [](Machine& m) {
+             m.os.files.erase(kSettingsFile);
+             m.os.unreadable[kSettingsFile] = SystemError{13, "Permission denied"};
+         },
+         -1,
+         {"Main class was not specified in INI file.\nSettings file cannot be read: C:\\Apps\\Tool\\tool.ini "
+          "(Permission denied)"},
+         false, false},
         {"executable path unavailable",
          [](Machine& m) {
              m.os.modulePathFails = true;

@@ -351,6 +351,16 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     }
     Note(trace, "", plan.why);
     plan.javaProgram = java.home + layout.javaProgram;
+    // The runtime prints its class-data warnings on standard output (17 on
+    // reflection's generated classes: "[warning][cds] Pre JDK 6 class not
+    // supported by CDS"): the cache must not add a line to the
+    // application's streams, unless the user asked for the runtime's logs.
+    // Its other warnings stay. 17 knows no "aot" tag and refuses it.
+    bool logs = false;
+    for (const std::string& option : options) logs = logs || option.compare(0, 6, "-Xlog:") == 0 || option == "-Xlog";
+    if (!logs && plan.action != CacheAction::None)
+        plan.options.insert(plan.options.begin(), kind == CacheKind::AotCache ? "-Xlog:cds*=off,aot*=off"
+                                                                                    : "-Xlog:cds*=off");
     return plan;
 }
 

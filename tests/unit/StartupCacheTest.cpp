@@ -332,6 +332,41 @@ TEST(StartupCache, TrainingThenUse) {
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
 }
 
+TEST(StartupCache, TheRuntimesClassDataWarningsStayOffTheApplicationsStreams) {
+    struct Case {
+        const char* name;
+        const char* version;
+        Strings parameters;
+        Strings logging;  // the cache's options before its own
+    };
+    const Case cases[] = {
+        {"17: the cds tags", "17.0.9", {}, {"-Xlog:cds*=off"}},
+        {"25: the aot tags too", "25.0.1", {}, {"-Xlog:cds*=off,aot*=off"}},
+        {"the user's own logging", "17.0.9", {"-Xlog:gc"}, {}},
+        {"a GC log file is no logging of the runtime's", "17.0.9", {"-Xloggc:/tmp/gc.log"}, {"-Xlog:cds*=off"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m(c.version);
+        m.options.parameters = c.parameters;
+        for (int start = 0; start < 2; ++start) {
+            const CachePlan plan = m.Prepare();
+            ASSERT_NE(plan.action, CacheAction::None);
+            // Training and use alike.
+            EXPECT_EQ(plan.action, start == 0 ? CacheAction::Train : CacheAction::Use);
+            EXPECT_EQ(Strings(plan.options.begin(), plan.options.end() - 1), c.logging);
+            // The runtime writes the cache (17), or lists the classes that
+            // java archives (25).
+            if (start == 0)
+                for (const char* made : {".jsa", ".classlist", ".aot"})
+                    m.os.files[plan.folder + plan.name + made] = std::string(100, 'c');
+            CachePlan finishing = plan;
+            FinishStartupCache(m.os, finishing, m.trace);
+            m.os.running.clear();
+        }
+    }
+}
+
 TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
     struct Case {
         const char* name;
@@ -672,9 +707,12 @@ TEST(StartupCacheLaunch, TrainingStartsTheJobOnceTheInstanceIsReleased) {
     m.os.arguments = {"secret"};
     ASSERT_EQ(m.Launch(), 0);
     const Strings options = m.world.Creation().options;
-    ASSERT_EQ(options.size(), 3u);
+    ASSERT_EQ(options.size(), 4u);
     const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
-    EXPECT_TRUE(Contains(options[2], "-XX:DumpLoadedClassList=" + folder)) << options[2];
+    // The runtime's class-data warnings would land on the application's
+    // standard output.
+    EXPECT_EQ(options[2], "-Xlog:cds*=off,aot*=off");
+    EXPECT_TRUE(Contains(options[3], "-XX:DumpLoadedClassList=" + folder)) << options[3];
     // The archiving is given this start's class path, not its command line.
     const std::string job = m.os.files[TrainingStem(options) + ".job"];
     EXPECT_TRUE(Contains(job, "-Djava.class.path=")) << job;

@@ -13,7 +13,7 @@ from pathlib import Path
 
 import pytest
 
-from e2e.harness import Started, linux_environment, run_launcher, wait_for
+from e2e.harness import Started, install, linux_environment, run_launcher, wait_for
 
 
 def takes_a_cache(jdk):
@@ -334,3 +334,30 @@ def test_a_start_while_the_cache_is_made_runs_the_application(cached):
     assert run.code == 0, run.describe()
     assert [line.split(" |")[0] for line in app.outputs()] == ["main trains", "main next"]
     app.settle()
+
+
+def test_the_cache_adds_nothing_to_what_the_application_prints(jdk, fixture_classes, tmp_path):
+    # Java 17 prints a class-data warning on standard output when it trains
+    # on reflection's generated classes; a command-line tool's output must
+    # be java's, at its first start as at the next.
+    if not takes_a_cache(jdk):
+        pytest.skip(f"{jdk.name} takes no startup cache")
+    jar = tmp_path / "reflective.jar"
+    with zipfile.ZipFile(jar, "w") as archive:
+        archive.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n\n")
+        for compiled in (fixture_classes / "fixture").glob("Reflective*.class"):
+            archive.write(compiled, "fixture/" + compiled.name)
+    java = subprocess.run([str(jdk.home / "bin" / "java"), "-cp", str(jar), "fixture.Reflective"],
+                          env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == 0 and java.stdout == b"sum 50\n", java
+    app = CachedApp(tmp_path / "app", jar, jdk)
+    app.java = {"Main Class": "fixture.Reflective", "JRE Path": str(jdk.home), "Startup Cache": "auto"}
+    app.class_path = str(app.jar)
+    for start in ("this start trains", "used: "):
+        exe = install(app.folder, app.settings(), "app")
+        app.trace.unlink(missing_ok=True)
+        run = subprocess.run([str(exe)], cwd=app.folder, env=linux_environment(app.environment()),
+                             capture_output=True, timeout=120)
+        assert "startup cache: " + start in app.traced(), app.traced()
+        assert (run.returncode, run.stdout, run.stderr) == (0, java.stdout, java.stderr), run
+        app.settle()

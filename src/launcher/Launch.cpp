@@ -50,7 +50,7 @@ void Launch::ApplicationExiting(void* context, int code) {
     Launch& self = *static_cast<Launch*>(context);
     self.trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
     // The process ends right after; the teardown does not run.
-    self.FinishCache();
+    self.FinishCache(code != 0);
 }
 
 void Launch::Show(const Message& message) {
@@ -63,6 +63,7 @@ int Launch::Run() {
                          : instance_.role == InstanceRole::HandedOver ? 0
                                                                       : -1;
     trace_.Line("exit code " + std::to_string(exitCode));
+    exitCode_ = exitCode;
     return exitCode;
 }
 
@@ -288,6 +289,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
         Show(created.Error());
         return -1;
     }
+    applicationStarted_ = true;
     CheckCacheTaken(os_, cache_, vm_, trace_);
     handOvers_.Open(vm_.Vm(), prepared.mainClass, prepared.arguments.utf8, vm_.NativeEncoding());
     const Status ran = vm_.CallMain(prepared.mainClass, prepared.arguments);
@@ -321,10 +323,10 @@ Launch::~Launch() {
     // Once the single-instance objects are released: a start that arrives
     // meanwhile runs the application itself rather than handing over to a
     // process without a VM.
-    FinishCache();
+    FinishCache(applicationStarted_ && exitCode_ != 0);
 }
 
-void Launch::FinishCache() { FinishStartupCache(os_, cache_, trace_); }
+void Launch::FinishCache(bool applicationFailed) { FinishStartupCache(os_, cache_, trace_, applicationFailed); }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout) {
     Launch launch(os, layout);

@@ -79,8 +79,9 @@ private:
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
     // The startup cache's work after the VM: from the teardown, or from the
-    // runtime's exit hook when the application ends the process.
-    void FinishCache();
+    // runtime's exit hook when the application ends the process. A training
+    // is kept only from an application that ended normally (exit code 0).
+    void FinishCache(bool applicationFailed);
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -92,6 +93,10 @@ private:
     // of error boxes.
     std::atomic<WindowHandle> splashWindow_{nullptr};
     bool splashStarted_ = false;
+    // The VM was created and main was looked for; the code the launch ends
+    // with when the application does not end the process itself.
+    bool applicationStarted_ = false;
+    int exitCode_ = 0;
     // What is wrong with the settings file, shown after the message of a
     // setting that is missing; empty when nothing is.
     std::string settingsMistake_;

@@ -177,12 +177,12 @@ def test_made_by_one_start_and_used_by_the_next(cached):
 
 
 def test_an_application_that_ends_the_process_itself(cached):
-    """System.exit: the runtime's exit hook finishes the training, and the
-    exit code is the application's."""
+    """System.exit(0): the runtime's exit hook finishes the training, and the
+    exit code is the application's (another code than 0 trains nothing)."""
     app = cached
-    run = app.run("exit=3")
-    assert run.code == 3, run.describe()
-    assert "this start trains" in app.traced() and "exit code 3 (System.exit)" in app.traced(), app.traced()
+    run = app.run("exit=0")
+    assert run.code == 0, run.describe()
+    assert "this start trains" in app.traced() and "exit code 0 (System.exit)" in app.traced(), app.traced()
     app.settle()
     run = app.run("exit=4")
     assert run.code == 4, run.describe()
@@ -361,3 +361,29 @@ def test_the_cache_adds_nothing_to_what_the_application_prints(jdk, fixture_clas
         assert "startup cache: " + start in app.traced(), app.traced()
         assert (run.returncode, run.stdout, run.stderr) == (0, java.stdout, java.stderr), run
         app.settle()
+
+
+@pytest.mark.parametrize("ending", ["System.exit(3)", "killed"])
+def test_a_training_start_that_fails_or_is_killed_leaves_the_next_start_to_train(cached, ending):
+    if ending == "killed":
+        install(cached.folder, cached.settings(), "app")
+        started = cached.spawn("sleep=60000")
+        # Training: its job file is there, and main runs.
+        assert wait_for(lambda: cached.outputs(), 60), cached.cache_files()
+        assert any(n.endswith(".job") for n in cached.cache_files()), cached.cache_files()
+        started.process.kill()
+        started.wait()
+    else:
+        run = cached.run("exit=3")
+        assert run.code == 3, run.describe()
+        assert "startup cache: this start trains" in cached.traced(), cached.traced()
+        assert "startup cache: the application did not end normally" in cached.traced(), cached.traced()
+        assert cached.cache_files() == [], cached.cache_files()
+
+    run = cached.run("next")
+    assert run.code == 0, run.describe()
+    assert "startup cache: this start trains" in cached.traced(), cached.traced()
+    cached.settle()
+    run = cached.run("then")
+    assert run.code == 0, run.describe()
+    assert "startup cache: used: " in cached.traced(), cached.traced()

@@ -87,9 +87,9 @@
 // library's, %s the build of the launcher to use; or, for a file that is no
 // Windows DLL at all, %s the launcher's architecture.
 #define IDS_LIBRARY_OTHER_ARCHITECTURE 234
-#define TEXT_234 "This launcher is built for %s and loads only a Java VM library built for it. This library is built for %s: use the launcher built for %s."
+#define TEXT_234 "This launcher is built for %s, this library for %s: use the launcher built for %s."
 #define IDS_LIBRARY_NOT_WINDOWS 235
-#define TEXT_235 "This launcher is built for %s and loads only a Java VM library that is a Windows DLL built for it. This file is not a Windows DLL: the runtime is not one for Windows, or the file is damaged."
+#define TEXT_235 "This launcher loads only Windows DLLs built for %s, and this file is none: the runtime is not one for Windows, or the file is damaged."
 
 // The line after the message when the settings file exists but is not what
 // the launcher could read: %s the file, %s the system's reason; or %s the

@@ -161,7 +161,7 @@ std::string EncodeText(const std::string& text, TextEncoding encoding) {
     return text;
 }
 
-std::vector<ProfileSection> Parse(const std::string& text, std::vector<UnclosedSection>* unclosed = nullptr) {
+std::vector<ProfileSection> Parse(const std::string& text, UnclosedSection* unclosed = nullptr) {
     std::vector<ProfileSection> sections(1);
     size_t position = 0;
     // As an editor counts lines: CR LF ends one, as LF and CR alone do.
@@ -187,7 +187,7 @@ std::vector<ProfileSection> Parse(const std::string& text, std::vector<UnclosedS
             }
             // Read as a key, as the profile functions read it; the user
             // most likely meant a section.
-            if (unclosed) unclosed->push_back(UnclosedSection{line, text.substr(begin, end - begin)});
+            if (unclosed && unclosed->line == 0) *unclosed = UnclosedSection{line, text.substr(begin, end - begin)};
         }
         ProfileKey key;
         size_t equals = text.find('=', begin);

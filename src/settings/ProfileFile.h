@@ -62,13 +62,14 @@ class ParsedProfile {
 public:
     explicit ParsedProfile(const std::string& text = std::string());
     std::string Value(const std::string& section, const std::string& key) const;
-    // The lines that look like a section but have no ']', in order.
-    const std::vector<UnclosedSection>& Unclosed() const { return unclosed_; }
+    // The first line that looks like a section but has no ']'; line 0 when
+    // there is none.
+    const UnclosedSection& Unclosed() const { return unclosed_; }
 
 private:
     // The nameless section of the keys before the first header is always first.
     std::vector<ProfileSection> sections_;
-    std::vector<UnclosedSection> unclosed_;
+    UnclosedSection unclosed_;
 };
 
 // The value of `key` in `section` of the profile file whose bytes are

@@ -143,10 +143,10 @@ std::string SettingsFile::Read(const char* section, const char* key) const { ret
 
 std::string SettingsFile::Mistake() const {
     if (!unreadable_.empty()) return FormatText(os_.LoadText(IDS_SETTINGS_UNREADABLE), path_, unreadable_);
-    const std::vector<UnclosedSection>& unclosed = profile_.Unclosed();
-    if (unclosed.empty()) return std::string();
-    return FormatText(os_.LoadText(IDS_SETTINGS_SECTION_UNCLOSED), path_, unclosed[0].text,
-                      static_cast<int32_t>(unclosed[0].line));
+    const UnclosedSection& unclosed = profile_.Unclosed();
+    if (unclosed.line == 0) return std::string();
+    return FormatText(os_.LoadText(IDS_SETTINGS_SECTION_UNCLOSED), path_, unclosed.text,
+                      static_cast<int32_t>(unclosed.line));
 }
 
 bool SettingsFile::Edit(const std::string& bytes, TextEncoding encoding, const std::string& value,

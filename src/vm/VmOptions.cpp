@@ -220,7 +220,10 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
         const std::string value = settings.libraryPath + list + sources.executableFolder + list + "." + list +
                                   "%" + layout.pathVariable + "%" + list + sources.runtime.home + "lib";
         options.libraryPath = SplitList(os.ExpandEnvironment(value), list);
-    } else if (!settings.libraryPath.empty()) {
+    }
+#ifndef _WIN32
+    // The Windows build has no use for the other system's rule.
+    else if (!settings.libraryPath.empty()) {
         // Linux: the configured folders (';' or ':' between them, as in the
         // class path), the application's own folder, then what the runtime
         // takes without the option, so that no library found without the
@@ -237,6 +240,7 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
         for (const std::string& folder : SplitList(layout.systemLibraryFolders, list))
             options.libraryPath.push_back(folder);
     }
+#endif
     return options;
 }
 

@@ -241,9 +241,9 @@ TEST(CurrentRuntimes, ALibraryOfAnotherKindGetsAWordOfAdvice) {
     const std::string failed = "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (errno = 193).\n";
     const std::string native = MachineName(NativeMachine());
     const uint16_t other = NativeMachine() == kMachineX64 ? kMachineX86 : kMachineX64;
-    const std::string notWindows = "This launcher is built for " + native +
-                                   " and loads only a Java VM library that is a Windows DLL built for it. This file "
-                                   "is not a Windows DLL: the runtime is not one for Windows, or the file is damaged.";
+    const std::string notWindows = "This launcher loads only Windows DLLs built for " + native +
+                                   ", and this file is none: the runtime is not one for Windows, or the file is "
+                                   "damaged.";
     struct Case {
         const char* name;
         std::string header;
@@ -275,8 +275,8 @@ TEST(CurrentRuntimes, ALibraryOfAnotherKindGetsAWordOfAdvice) {
     // the loader all the same, the header names the build to use.
     FakeOs os;
     EXPECT_EQ(LibraryKindText(os, PeHeader(other)),
-              "This launcher is built for " + native + " and loads only a Java VM library built for it. This library "
-              "is built for " + MachineName(other) + ": use the launcher built for " + MachineName(other) + ".");
+              "This launcher is built for " + native + ", this library for " + MachineName(other) +
+                  ": use the launcher built for " + MachineName(other) + ".");
     EXPECT_EQ(LibraryKindText(os, PeHeader(NativeMachine())), notWindows);
 }
 

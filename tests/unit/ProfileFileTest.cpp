@@ -92,25 +92,26 @@ TEST(ProfileValue, ReadsSectionHeadersUpToTheLastBracket) {
     ExpectReads(cases);
 }
 
-TEST(ParsedProfile, TellsOfLinesThatLookLikeASectionWithoutItsBracket) {
+TEST(ParsedProfile, TellsOfTheFirstLineThatLooksLikeASectionWithoutItsBracket) {
     struct Case {
         const char* name;
         std::string text;
-        std::vector<std::pair<size_t, std::string>> unclosed;  // line, text
+        size_t line;  // 0: none
+        std::string unclosed;
     };
     const Case cases[] = {
-        {"none", "[a]\r\nx=1\r\n[b] ; note\r\n", {}},
-        {"CR LF lines, counted once each", "[a]\r\nx=1\r\n\r\n  [Class Path \t\r\nClass Path=y\r\n",
-         {{4, "[Class Path"}}},
-        {"LF and lone CR lines", "x=1\n[one\r[two\n", {{2, "[one"}, {3, "[two"}}},
-        {"a bracket alone", "[\n", {{1, "["}}},
+        {"none", "[a]\r\nx=1\r\n[b] ; note\r\n", 0, ""},
+        {"CR LF lines, counted once each", "[a]\r\nx=1\r\n\r\n  [Class Path \t\r\nClass Path=y\r\n", 4,
+         "[Class Path"},
+        {"LF lines, the first of two", "x=1\n[one\n[two\n", 2, "[one"},
+        {"lone CR lines", "x=1\r\r[two\r", 3, "[two"},
+        {"a bracket alone", "[\n", 1, "["},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::pair<size_t, std::string>> found;
         const ParsedProfile profile(c.text);
-        for (const UnclosedSection& line : profile.Unclosed()) found.emplace_back(line.line, line.text);
-        EXPECT_EQ(found, c.unclosed);
+        EXPECT_EQ(profile.Unclosed().line, c.line);
+        EXPECT_EQ(profile.Unclosed().text, c.unclosed);
     }
     // The profile rules still hold: the line is a key of the section before.
     EXPECT_EQ(ParsedProfile("[a]\n[b\nx=1\n").Value("a", "x"), "1");

@@ -17,8 +17,8 @@ JRE = "Java Runtime Environment"
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 NO_MAIN_CLASS = "Main class was not specified in INI file."
 LOAD_FAILED = "Failed to load Java VM library: {jvm} (errno = {code}).\n"
-NOT_WINDOWS = ("This launcher is built for 64-bit (x64) and loads only a Java VM library that is a Windows DLL built "
-               "for it. This file is not a Windows DLL: the runtime is not one for Windows, or the file is damaged.")
+NOT_WINDOWS = ("This launcher loads only Windows DLLs built for 64-bit (x64), and this file is none: the runtime is "
+               "not one for Windows, or the file is damaged.")
 NO_EXPORTS = "Windows exception: cannot find CreateJavaVM JNI (errno = 127).\n"
 
 

@@ -39,9 +39,8 @@ def test_arguments_options_and_environment_reach_the_vm(app):
     dict(name="no class path", class_path=None,
          text="Java Class Path was not specified in INI file."),
     dict(name="library is no DLL", jvm=b"MZ not really",
-         text="Failed to load Java VM library: {jvm} (errno = 193).\nThis launcher is built for 64-bit (x64) and "
-              "loads only a Java VM library that is a Windows DLL built for it. This file is not a Windows DLL: the "
-              "runtime is not one for Windows, or the file is damaged."),
+         text="Failed to load Java VM library: {jvm} (errno = 193).\nThis launcher loads only Windows DLLs built "
+              "for 64-bit (x64), and this file is none: the runtime is not one for Windows, or the file is damaged."),
     dict(name="library without JNI_GetDefaultJavaVMInitArgs", jvm="jvm_noinit.dll",
          text="Windows exception: cannot find CreateJavaVM JNI (errno = 127).\n"),
     dict(name="VM refuses to start", env={"STANDIN_CREATE_RESULT": "-1"},

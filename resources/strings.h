@@ -90,6 +90,24 @@
 // Text 202 on systems other than Windows.
 #define TEXT_202_POSIX "System error: %s (errno = %d).\n"
 
+// Added after text 222 when the JVM library is not a Windows DLL of the
+// launcher's processor (error 193): %s the launcher's architecture, %s the
+// library's, %s the build of the launcher to use; or, for a file that is no
+// Windows DLL at all, %s the launcher's architecture.
+#define IDS_LIBRARY_OTHER_ARCHITECTURE 236
+#define TEXT_236 "This launcher is built for %s, this library for %s: use the launcher built for %s."
+#define IDS_LIBRARY_NOT_WINDOWS 237
+#define TEXT_237 "This launcher loads only Windows DLLs built for %s, and this file is none: the runtime is not one for Windows, or the file is damaged."
+
+// The line after the message when the settings file exists but is not what
+// the launcher could read: %s the file, %s the system's reason; or %s the
+// file, %d the line's number, %s the line, which opens a section but does
+// not close it.
+#define IDS_SETTINGS_UNREADABLE 238
+#define TEXT_238 "Settings file cannot be read: %s (%s)"
+#define IDS_SETTINGS_SECTION_UNCLOSED 239
+#define TEXT_239 "Settings file %s, line %d: \"%s\" looks like a section, but its ']' is missing."
+
 // The address of the Java download site: the text and target of the link in
 // the JRE Not Found dialog, and the line after the not-found text elsewhere.
 #define DOWNLOAD_ADDRESS "https://adoptium.net/"

@@ -5,13 +5,15 @@
 
 namespace launcher {
 
+bool IsPortableExecutable(const std::string& header) {
+    if (header.size() < 0x40 || header[0] != 'M' || header[1] != 'Z') return false;
+    const uint32_t pe = LittleEndian(header, 0x3c, 4);
+    return pe <= header.size() && header.size() - pe >= 6 && header.compare(pe, 4, std::string("PE\0\0", 4)) == 0;
+}
+
 uint16_t LibraryMachine(const std::string& header) {
-    if (header.size() >= 0x40 && header[0] == 'M' && header[1] == 'Z') {
-        const uint32_t pe = LittleEndian(header, 0x3c, 4);
-        if (pe > header.size() || header.size() - pe < 6) return kMachineUnknown;
-        if (header.compare(pe, 4, std::string("PE\0\0", 4)) != 0) return kMachineUnknown;
-        return static_cast<uint16_t>(LittleEndian(header, pe + 4, 2));
-    }
+    if (IsPortableExecutable(header))
+        return static_cast<uint16_t>(LittleEndian(header, LittleEndian(header, 0x3c, 4) + 4, 2));
     if (header.size() >= 20 && header.compare(0, 4, "\x7f" "ELF") == 0 && header[5] == 1) {  // little-endian
         switch (LittleEndian(header, 18, 2)) {
         case 3: return kMachineX86;

@@ -20,6 +20,9 @@ constexpr uint16_t kMachineArm64 = 0xaa64;
 // to report).
 uint16_t LibraryMachine(const std::string& header);
 
+// Whether the bytes begin a PE image (a Windows DLL or program).
+bool IsPortableExecutable(const std::string& header);
+
 // The machine this launcher is built for.
 uint16_t NativeMachine();
 

@@ -96,7 +96,7 @@ RuntimeSearch FindInstalledRuntime(Os& os, const RuntimeLayout& layout, const Se
     CheckContext context{os, layout, criteria.jvmType, log, {}};
     RuntimeSearch result;
     if (!layout.hasRegistry) {
-#if LAUNCHER_RUNTIMES_FOLDER_SEARCH
+#if LAUNCHER_POSIX_RULES
         std::vector<JreCandidate> candidates = CollectInstalledRuntimes(os, layout, criteria, log);
         result.found = Choose(candidates, criteria, context, result.runtime);
 #endif
@@ -134,6 +134,17 @@ std::string BuildNotFoundMessage(Texts& texts, JvmType jvmType, const JreVersion
 std::string ForeignArchitectureText(Texts& texts, uint16_t foreignMachine) {
     return FormatText(texts.LoadText(IDS_OTHER_ARCHITECTURE),
                       {MachineName(foreignMachine), MachineName(NativeMachine()), MachineName(foreignMachine)});
+}
+
+void NameLibraryKind(const std::string& header, Message& failure) {
+    const uint16_t machine = LibraryMachine(header);
+    failure.hintTexts[0] = MachineName(NativeMachine());
+    if (IsPortableExecutable(header) && machine != NativeMachine()) {
+        failure.hintId = IDS_LIBRARY_OTHER_ARCHITECTURE;
+        failure.hintTexts[1] = failure.hintTexts[2] = MachineName(machine);
+    } else {
+        failure.hintId = IDS_LIBRARY_NOT_WINDOWS;
+    }
 }
 
 std::string NotFoundText(Texts& texts, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign) {

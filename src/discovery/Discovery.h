@@ -58,6 +58,11 @@ std::string BuildNotFoundMessage(Texts& texts, JvmType jvmType, const JreVersion
 // The sentence added to the not-found text when only runtimes for another
 // processor were found.
 std::string ForeignArchitectureText(Texts& texts, uint16_t foreignMachine);
+// The hint added when a JVM library would not load because it is no Windows
+// DLL of this launcher's processor (error 193), from its first bytes: which
+// kind the launcher needs, and the launcher build for a library of another
+// processor (236), or that the file is no Windows DLL at all (237).
+void NameLibraryKind(const std::string& header, Message& failure);
 // The whole text the user is shown when no runtime fits; `foreign` are the
 // libraries the search passed over for their processor.
 std::string NotFoundText(Texts& texts, const SearchCriteria& criteria, const std::vector<ForeignLibrary>& foreign);

@@ -60,7 +60,7 @@ void Launch::ApplicationExiting(void* context, int code) {
         self.instance_.channel.reset();
     }
     // The process ends right after; the teardown does not run.
-    self.FinishCache();
+    self.FinishCache(code != 0);
     if (restart) self.StartAgain(times);
 }
 
@@ -96,6 +96,7 @@ int Launch::Run() {
                          : instance_.role == InstanceRole::HandedOver ? 0
                                                                       : -1;
     trace_.Line("exit code " + std::to_string(exitCode));
+    exitCode_ = exitCode;
     return exitCode;
 }
 
@@ -110,6 +111,8 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // Without an extension to replace there is no settings file to read.
     if (place->settingsFile.empty()) return std::nullopt;
     SettingsFile settings(os_, place->settingsFile);
+    settingsMistake_ = settings.Mistake(ui_);
+    if (!settingsMistake_.empty()) trace_.Line(settingsMistake_);
     SetEnvironment(*place, settings, prepared.arguments);
 
     if (!SetUpInstance(*place, settings, prepared.arguments)) return std::nullopt;
@@ -145,20 +148,26 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // The runtime's variables first, so that the class path and the options
     // can name them; the class path is expanded once, here.
     SetRuntimeVariables(os_, prepared.runtime);
-    // A module launch may have no class path at all, not even the current
-    // folder.
-    const std::vector<std::string> classPath =
-        vmSettings.classPath.empty() && !prepared.mainModule.empty()
-            ? std::vector<std::string>()
-            : ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+    std::vector<std::string> classPath = ClassPathEntries(os_, layout_, os_.ExpandEnvironment(vmSettings.classPath));
+    // Never the current folder: a class path without entries (a wildcard
+    // without jars, a variable that expands to nothing, or none at all in a
+    // module launch) names nothing.
+    if (classPath.empty() || (classPath.size() == 1 && classPath[0].empty()))
+        classPath.assign(1, EntryNamingNothing(layout_, place->executable));
     std::vector<std::string> manifestOptions;
+    // What the launch names in sun.java.command, as java does: the main
+    // class, in jar mode the jar, or the module as "Main Module" gives it.
+    std::string launched = ReplaceCharacter(prepared.mainClass, '/', '.');
+    if (!prepared.mainModule.empty())
+        launched = prepared.mainModule + (launched.empty() ? std::string() : "/" + launched);
     if (prepared.mainClass.empty() && prepared.mainModule.empty()) {
-        std::optional<std::string> fromJar = MainClassFromJar(classPath, manifestOptions);
+        std::optional<std::string> fromJar = MainClassFromJar(classPath, prepared.runtime, manifestOptions);
         if (!fromJar) {
             MainClassMissing(*place);
             return std::nullopt;
         }
         prepared.mainClass = std::move(*fromJar);
+        launched = classPath[0];
     }
 
     StartSplash(settings, prepared.arguments);
@@ -171,12 +180,15 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     // A module launch may have everything in modules.
     if (vmSettings.classPath.empty() && prepared.mainModule.empty()) {
         trace_.Line("option settings: failed");
-        Show(Plain(IDS_NO_CLASS_PATH));
+        Message failure = Plain(IDS_NO_CLASS_PATH);
+        failure.detail = settingsMistake_;
+        Show(failure);
         return std::nullopt;
     }
     VmOptionSet options = BuildVmOptions(
         os_, layout_, OptionSources{vmSettings, classPath, prepared.runtime, place->folder, manifestOptions});
     options.mainModule = prepared.mainModule;
+    options.command = JavaCommand(launched, prepared.arguments.list);
     // The search path grows only after the library path took it as it was.
     ExtendSearchPath(os_, layout_, vmSettings);
     if (vmSettings.startupCache) {
@@ -251,6 +263,8 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
     Message failure = Plain(IDS_NO_MAIN_CLASS);
     if (!os_.PathExists(place.settingsFile))
         failure.detail = FormatText(ui_.LoadText(IDS_NO_SETTINGS_FILE), {place.settingsFile});
+    else
+        failure.detail = settingsMistake_;
     Show(failure);
     return true;
 }
@@ -259,11 +273,15 @@ bool Launch::MainClassMissing(const LaunchPlace& place) {
 // manifest, when it is a jar, as `java -jar` would take it, with the options
 // its manifest asks for.
 std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::string>& classPath,
+                                                    const JavaRuntime& runtime,
                                                     std::vector<std::string>& manifestOptions) {
     JarManifest manifest;
     if (classPath.empty() || !ReadJarManifest(os_, classPath[0], manifest) || manifest.mainClass.empty())
         return std::nullopt;
-    manifestOptions = ManifestOptions(manifest);
+    std::vector<std::string> passedOver;
+    manifestOptions = ManifestOptions(manifest, runtime.release, &passedOver);
+    for (const std::string& pair : passedOver)
+        trace_.Line("manifest: " + pair + " passed over, the runtime has no such module");
     trace_.Line("main class " + manifest.mainClass + " from the manifest of " + classPath[0]);
     return ReplaceCharacter(manifest.mainClass, '.', '/');
 }
@@ -347,6 +365,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
         Show(created.Error());
         return -1;
     }
+    applicationStarted_ = true;
     CheckCacheTaken(os_, cache_, vm_, trace_);
     std::string mainClass = prepared.mainClass;
     if (!prepared.mainModule.empty()) {
@@ -366,6 +385,13 @@ int Launch::Start(const PreparedLaunch& prepared) {
         Show(ran.Error());
         return -1;
     }
+    // java ends with 1 when main threw: scripts and installers must not take
+    // that for success. An application thread that calls System.exit later
+    // still decides the code.
+    if (vm_.MainThrew()) {
+        trace_.Line("main of " + mainClass + " ended with an exception");
+        return 1;
+    }
     return 0;
 }
 
@@ -383,10 +409,10 @@ Launch::~Launch() {
     // Once the single-instance objects are released: a start that arrives
     // meanwhile runs the application itself rather than handing over to a
     // process without a VM.
-    FinishCache();
+    FinishCache(applicationStarted_ && exitCode_ != 0);
 }
 
-void Launch::FinishCache() { FinishStartupCache(os_, cache_, trace_); }
+void Launch::FinishCache(bool applicationFailed) { FinishStartupCache(os_, cache_, trace_, applicationFailed); }
 
 int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels) {
     Launch launch(os, layout, ui, channels);

@@ -55,7 +55,8 @@ public:
     // the application's last thread), then the single-instance objects.
     ~Launch();
 
-    // The whole launch: Prepare, then Start. The process exit code: 0 or -1.
+    // The whole launch: Prepare, then Start. The process exit code: 0, 1
+    // (main threw) or -1.
     int Run();
 
     // Everything before the VM: the arguments, the settings file, the
@@ -63,7 +64,7 @@ public:
     // the VM's options. Nothing when the launch ends here: a later start
     // handed its arguments over, or a failure was shown.
     std::optional<PreparedLaunch> Prepare();
-    // The VM and main; the exit code.
+    // The VM and main; the exit code: 0, 1 when main threw, -1 on failure.
     int Start(const PreparedLaunch& prepared);
 
 private:
@@ -72,7 +73,7 @@ private:
     bool SetUpInstance(const LaunchPlace& place, const SettingsFile& settings, const Arguments& arguments);
     std::optional<JavaRuntime> FindJvm(const SearchCriteria& criteria, const LaunchPlace& place,
                                        SettingsFile& settings);
-    std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath,
+    std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath, const JavaRuntime& runtime,
                                                 std::vector<std::string>& manifestOptions);
     void StartSplash(const SettingsFile& settings, const Arguments& arguments);
     // "[Environment]", and what a restart needs to know before anything
@@ -94,8 +95,9 @@ private:
     // released.
     void StartAgain(const std::string& times);
     // The startup cache's work after the VM: from the teardown, or from the
-    // runtime's exit hook when the application ends the process.
-    void FinishCache();
+    // runtime's exit hook when the application ends the process. A training
+    // is kept only from an application that ended normally (exit code 0).
+    void FinishCache(bool applicationFailed);
 
     Os& os_;
     const RuntimeLayout& layout_;
@@ -120,6 +122,13 @@ private:
     // What serves the hand-overs once the VM is up; declared before the
     // dispatcher, whose serving threads call it.
     SecondaryMain secondaryMain_;
+    // The VM was created and main was looked for; the code the launch ends
+    // with when the application does not end the process itself.
+    bool applicationStarted_ = false;
+    int exitCode_ = 0;
+    // What is wrong with the settings file, shown after the message of a
+    // setting that is missing; empty when nothing is.
+    std::string settingsMistake_;
     // Declared before the instance objects, whose listener feeds it, so that
     // it outlives the listener.
     HandOverDispatcher handOvers_;
@@ -128,7 +137,7 @@ private:
 };
 
 // Creates the launch, runs it, tears down, and returns the process exit code
-// (0 or -1).
+// (0, 1 when main threw, or -1).
 int RunLaunch(Os& os, const RuntimeLayout& layout, UserInterface& ui, InstanceChannels& channels);
 
 }  // namespace launcher

@@ -131,13 +131,17 @@ size_t MarkLength(TextEncoding encoding) {
 
 }  // namespace
 
-std::vector<ProfileSection> ProfileSections(const std::string& text) {
+std::vector<ProfileSection> ProfileSections(const std::string& text, UnclosedSection* unclosed) {
     std::vector<ProfileSection> sections(1);
     size_t position = 0;
+    // As an editor counts lines: CR LF ends one, as LF and CR alone do.
+    size_t number = 1;
     while (position < text.size()) {
         size_t lineEnd = text.find_first_of("\r\n", position);
         if (lineEnd == std::string::npos) lineEnd = text.size();
         size_t begin = position, end = lineEnd;
+        const size_t line = number;
+        if (lineEnd < text.size() && text.compare(lineEnd, 2, "\r\n") != 0) ++number;
         position = lineEnd + 1;
         while (begin < end && IsProfileSpace(text[begin])) ++begin;
         while (end > begin && IsProfileSpace(text[end - 1])) --end;
@@ -151,6 +155,9 @@ std::vector<ProfileSection> ProfileSections(const std::string& text) {
                 sections.push_back(std::move(section));
                 continue;
             }
+            // Read as a key, as the profile functions read it; the user
+            // most likely meant a section.
+            if (unclosed && unclosed->line == 0) *unclosed = UnclosedSection{line, text.substr(begin, end - begin)};
         }
         ProfileKey key;
         size_t equals = text.find('=', begin);
@@ -252,7 +259,8 @@ std::string ProfileText(const std::string& bytes, TextEncoding encoding) {
     return bytes.substr(MarkLength(encoding));
 }
 
-ParsedProfile::ParsedProfile(const std::string& text) : sections_(ProfileSections(text)) {}
+// In the body: the lines are gathered into a member made after sections_.
+ParsedProfile::ParsedProfile(const std::string& text) { sections_ = ProfileSections(text, &unclosed_); }
 
 namespace {
 

@@ -47,9 +47,20 @@ struct ProfileSection {
     size_t end = 0;
 };
 
+// A line that opens a section but has no ']' ("[Class Path"). The profile
+// rules read it as a key of the section before it, where the keys after it
+// land too; it is kept to tell the user.
+struct UnclosedSection {
+    // From 1, as an editor counts lines.
+    size_t line = 0;
+    // Without the white space around it.
+    std::string text;
+};
+
 // The sections of profile text as the reader finds them, the nameless
-// section of the keys before the first header first.
-std::vector<ProfileSection> ProfileSections(const std::string& text);
+// section of the keys before the first header first; the first line that
+// opens a section without closing it goes to `unclosed`, when given.
+std::vector<ProfileSection> ProfileSections(const std::string& text, UnclosedSection* unclosed = nullptr);
 
 // Profile text as the bytes of a file in `encoding`, its mark first: the
 // reverse of ProfileText.
@@ -65,10 +76,14 @@ public:
     // order, each read as Value reads it: of a name written more than once
     // (without regard to case) only the first counts.
     std::vector<std::pair<std::string, std::string>> Entries(const std::string& section) const;
+    // The first line that looks like a section but has no ']'; line 0 when
+    // there is none.
+    const UnclosedSection& Unclosed() const { return unclosed_; }
 
 private:
     // The nameless section of the keys before the first header is always first.
     std::vector<ProfileSection> sections_;
+    UnclosedSection unclosed_;
 };
 
 // The value of `key` in `section` of the profile file whose bytes are

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "resources/strings.h"
+#include "support/Messages.h"
 #include "support/Text.h"
 
 namespace launcher {
@@ -133,12 +134,22 @@ void SettingsFile::Open(std::string path) {
     path_ = std::move(path);
     std::string bytes;
     // A file too large to be one is read as far as the limit, as it always was.
-    ReadSettingsBytes(os_, path_, bytes);
+    SystemError error;
+    if (!ReadSettingsBytes(os_, path_, bytes) && bytes.empty() && os_.ReadFailure(path_, error))
+        unreadable_ = error.reason;
     if (bytes.size() > kLongestSettingsFile) bytes.resize(kLongestSettingsFile);
     profile_ = ParsedProfile(SettingsText(os_, bytes, DetectEncoding(bytes)));
 }
 
 std::string SettingsFile::Read(const char* section, const char* key) const { return profile_.Value(section, key); }
+
+std::string SettingsFile::Mistake(Texts& texts) const {
+    if (!unreadable_.empty()) return FormatText(texts.LoadText(IDS_SETTINGS_UNREADABLE), {path_, unreadable_});
+    const UnclosedSection& unclosed = profile_.Unclosed();
+    if (unclosed.line == 0) return std::string();
+    return FormatText(texts.LoadText(IDS_SETTINGS_SECTION_UNCLOSED), {path_, unclosed.text},
+                      static_cast<int32_t>(unclosed.line));
+}
 
 bool SettingsFile::Edit(const std::string& bytes, TextEncoding encoding, const std::string& value,
                         const std::string& readBack, std::string& edited) const {

@@ -10,6 +10,7 @@
 #include "support/Os.h"
 #include "support/Result.h"
 #include "support/RuntimeLayout.h"
+#include "support/Texts.h"
 
 namespace launcher {
 
@@ -163,6 +164,11 @@ public:
     void Open(std::string path);
     const std::string& Path() const { return path_; }
     std::string Read(const char* section, const char* key) const;
+    // What is wrong with the file, as a line to show after a message: it
+    // exists but cannot be read, with the system's reason (text 238), or a
+    // line looks like a section but has no ']' (239, the first such line).
+    // Empty when neither.
+    std::string Mistake(Texts& texts) const;
     // Stores `folder` as "JRE Path", in the file's own encoding, every other
     // byte kept. A folder the file's code page cannot hold is stored by its
     // short (8.3) form when it has one; an ASCII file, or one whose folder
@@ -188,6 +194,8 @@ private:
     Os& os_;
     std::string path_;
     ParsedProfile profile_;
+    // Set when the file exists but could not be read.
+    std::string unreadable_;
 };
 
 }  // namespace launcher

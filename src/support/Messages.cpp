@@ -31,7 +31,11 @@ std::string MessageText(Texts& texts, const Message& message) {
         if (!text.empty() && text.back() != '\n') text += '\n';
         text += message.detail;
     }
-    if (message.hintId) text += "\n" + texts.LoadText(message.hintId);
+    if (message.hintId) {
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        const std::string* h = message.hintTexts;
+        text += FormatText(texts.LoadText(message.hintId), {h[0], h[1], h[2]});
+    }
     return text;
 }
 

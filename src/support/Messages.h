@@ -28,8 +28,9 @@ struct Message {
     // Java VM said.
     std::string detail;
     // When not 0, the string-table text on the line after the detail: what
-    // the user can do about it.
+    // the user can do about it, its %s taking `hintTexts` in order.
     int hintId = 0;
+    std::string hintTexts[3];
 
     bool Shown() const { return id != 0; }
 };

@@ -77,6 +77,10 @@ public:
     virtual bool ListDirectory(const std::string& folder, std::vector<std::string>& names) = 0;
     // Reads at most `limit` bytes of a file; false when it cannot be opened.
     virtual bool ReadFilePrefix(const std::string& path, size_t limit, std::string& contents) = 0;
+    // Why `path` cannot be opened for reading: the system's code and its
+    // words ("Permission denied", "Access is denied."); false when it can be
+    // opened after all.
+    virtual bool ReadFailure(const std::string& path, SystemError& error) = 0;
     // Reads at most `limit` bytes from `offset` on (none past the end), and
     // says how large the whole file is; false when it cannot be opened.
     virtual bool ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,

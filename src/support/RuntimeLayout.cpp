@@ -29,7 +29,20 @@ const RuntimeLayout kWindowsLayout{
     .javaProgram = "bin\\java.exe",
     .userCacheVariable = "LOCALAPPDATA",
     .homeCacheFolder = "",
+    .libraryPathVariable = "",
+    .systemLibraryFolders = "",
 };
+
+// The folders of Debian's multiarch layout for this processor.
+#if defined(__x86_64__)
+#define LAUNCHER_MULTIARCH "x86_64-linux-gnu"
+#elif defined(__aarch64__)
+#define LAUNCHER_MULTIARCH "aarch64-linux-gnu"
+#elif defined(__i386__)
+#define LAUNCHER_MULTIARCH "i386-linux-gnu"
+#else
+#define LAUNCHER_MULTIARCH "unknown-linux-gnu"
+#endif
 
 // Current Linux runtimes have only the server and client variants; the
 // classic and hotspot slots stay empty and are never tried.
@@ -54,6 +67,15 @@ const RuntimeLayout kPosixLayout{
     .javaProgram = "bin/java",
     .userCacheVariable = "XDG_CACHE_HOME",
     .homeCacheFolder = ".cache",
+    .libraryPathVariable = "LD_LIBRARY_PATH",
+    // What runtimes add after LD_LIBRARY_PATH's folders: Debian's 17
+    // "/usr/java/packages/lib:/usr/lib/<multiarch>/jni:/lib/<multiarch>:
+    // /usr/lib/<multiarch>:/usr/lib/jni:/lib:/usr/lib", Temurin's 25
+    // "/usr/java/packages/lib:/usr/lib64:/lib64:/lib:/usr/lib"; both, so that
+    // a library found without "Library Path" is found with it, whichever
+    // runtime runs.
+    .systemLibraryFolders = "/usr/java/packages/lib:/usr/lib/" LAUNCHER_MULTIARCH "/jni:/lib/" LAUNCHER_MULTIARCH
+                            ":/usr/lib/" LAUNCHER_MULTIARCH ":/usr/lib/jni:/usr/lib64:/lib64:/lib:/usr/lib",
 };
 
 }  // namespace

@@ -6,13 +6,14 @@
 
 #include "support/Os.h"
 
-// Whether this build carries the search of a folder of installed runtimes
-// (/usr/lib/jvm). The Windows executables leave it out: their layout has no
-// such folder, and it is 2.5 KB of an executable that has to stay small.
-// Builds for POSIX systems carry both searches, so that their tests run the
-// Windows logic against a fake registry.
-#ifndef LAUNCHER_RUNTIMES_FOLDER_SEARCH
-#define LAUNCHER_RUNTIMES_FOLDER_SEARCH 1
+// Whether this build carries the rules of POSIX systems' layout: the search
+// of a folder of installed runtimes (/usr/lib/jvm) and the library path's
+// rule. The Windows executables leave them out: their layout never takes
+// them, and they are kilobytes of an executable that has to stay small.
+// Builds for POSIX systems carry both systems' rules, so that their tests
+// run the Windows logic against a fake registry.
+#ifndef LAUNCHER_POSIX_RULES
+#define LAUNCHER_POSIX_RULES 1
 #endif
 
 namespace launcher {
@@ -55,6 +56,12 @@ struct RuntimeLayout {
     // folder below $HOME (none when empty).
     std::string userCacheVariable;
     std::string homeCacheFolder;
+    // Where the runtime looks for native libraries when java.library.path is
+    // not given (Linux): the variable whose folders come first, then the
+    // system's folders (separated by pathListSeparator). Empty on Windows,
+    // where "Library Path" adds the current folder and the search path.
+    std::string libraryPathVariable;
+    std::string systemLibraryFolders;
 };
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.

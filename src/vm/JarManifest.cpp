@@ -218,10 +218,18 @@ bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
     return true;
 }
 
-std::vector<std::string> ManifestOptions(const JarManifest& manifest) {
+std::vector<std::string> ManifestOptions(const JarManifest& manifest, const ReleaseFile& runtime,
+                                         std::vector<std::string>* passedOver) {
     std::vector<std::string> options;
-    for (const std::string& pair : manifest.addOpens) options.push_back("--add-opens=" + pair + "=ALL-UNNAMED");
-    for (const std::string& pair : manifest.addExports) options.push_back("--add-exports=" + pair + "=ALL-UNNAMED");
+    const auto take = [&](const std::vector<std::string>& pairs, const char* option) {
+        for (const std::string& pair : pairs) {
+            const std::string module = pair.substr(0, pair.find('/'));
+            if (runtime.modules.empty() || ListsModule(runtime, module)) options.push_back(option + pair + "=ALL-UNNAMED");
+            else if (passedOver) passedOver->push_back(pair);
+        }
+    };
+    take(manifest.addOpens, "--add-opens=");
+    take(manifest.addExports, "--add-exports=");
     for (const std::string& module : manifest.enableNativeAccess)
         options.push_back("--enable-native-access=" + module);
     return options;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "discovery/Release.h"
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
 
@@ -42,6 +43,11 @@ bool ModuleOnPath(Os& os, const RuntimeLayout& layout, const std::vector<std::st
 
 // The VM options the manifest asks for: --add-opens=M/P=ALL-UNNAMED,
 // --add-exports=M/P=ALL-UNNAMED and --enable-native-access=ALL-UNNAMED.
-std::vector<std::string> ManifestOptions(const JarManifest& manifest);
+// As java -jar does, a pair whose module the runtime does not have is
+// passed over (the VM would warn of it): the runtime's modules are those its
+// release file lists (none: every pair is taken), and the pairs passed over
+// are added to `passedOver`.
+std::vector<std::string> ManifestOptions(const JarManifest& manifest, const ReleaseFile& runtime = ReleaseFile(),
+                                         std::vector<std::string>* passedOver = nullptr);
 
 }  // namespace launcher

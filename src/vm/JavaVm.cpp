@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "discovery/Discovery.h"
 #include "resources/strings.h"
 #include "support/Printf.h"
 #include "support/Text.h"
@@ -57,6 +58,39 @@ jstring PropertyOf(JNIEnv* env, const char* name) {
         result = nullptr;
     }
     return result;
+}
+
+// What sun.java.launcher names, where java names itself: this launcher.
+// It is set once the VM is up rather than given as an option: HotSpot takes
+// any launcher name but its default for a VM that java created on a thread
+// of its own, and on Linux then gives up its handling of the process's
+// first thread, on which this launcher runs main (with an unlimited stack
+// limit, a recursion that should end in StackOverflowError grew until the
+// system killed the process).
+constexpr char kLauncherName[] = "kx-launcher";
+
+// Sets sun.java.launcher unless the options already did.
+void NameTheLauncher(JNIEnv* env) {
+    jstring given = PropertyOf(env, "sun.java.launcher");
+    if (given) {
+        env->DeleteLocalRef(given);
+        return;
+    }
+    jclass system = env->FindClass("java/lang/System");
+    jmethodID setProperty =
+        system ? env->GetStaticMethodID(system, "setProperty",
+                                        "(Ljava/lang/String;Ljava/lang/String;)Ljava/lang/String;")
+               : nullptr;
+    jstring key = setProperty ? env->NewStringUTF("sun.java.launcher") : nullptr;
+    jstring value = key ? env->NewStringUTF(kLauncherName) : nullptr;
+    if (value) {
+        jobject previous = env->CallStaticObjectMethod(system, setProperty, key, value);
+        if (previous) env->DeleteLocalRef(previous);
+    }
+    for (jobject local : {static_cast<jobject>(value), static_cast<jobject>(key), static_cast<jobject>(system)})
+        if (local) env->DeleteLocalRef(local);
+    // A security manager that refuses it, or no memory: the launch goes on.
+    if (env->ExceptionCheck()) env->ExceptionClear();
 }
 
 }  // namespace
@@ -152,7 +186,13 @@ Status JavaVm::Load(const JavaRuntime& runtime) {
     if (!library) {
         if (!error.reason.empty())
             return Fail(WithTextAndReason(IDS_VM_LIBRARY_NOT_LOADED_BECAUSE, jvmPath, error.reason));
-        return Fail(WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code)));
+        Message failure = WithTextAndNumber(IDS_VM_LIBRARY_NOT_LOADED, jvmPath, static_cast<int32_t>(error.code));
+        // ERROR_BAD_EXE_FORMAT: the file is no DLL this process can load.
+        // The search passes over libraries of another processor, so this is
+        // one it could not read, or no Windows library at all.
+        std::string header;
+        if (error.code == 193 && os_.ReadFilePrefix(jvmPath, 4096, header)) NameLibraryKind(header, failure);
+        return Fail(failure);
     }
     createJavaVM_ = reinterpret_cast<CreateJavaVMFunction>(os_.FindSymbol(library, "JNI_CreateJavaVM", error));
     // Never called, but a library without it is no JVM library of a kind
@@ -280,6 +320,7 @@ Status JavaVm::Create(const VmOptionSet& optionSet, const std::string& outputFil
     vm_ = vm;
     env_ = static_cast<JNIEnv*>(env);
     nativeEncoding_ = launcher::NativeEncoding(env_);
+    NameTheLauncher(env_);
     // File names reach Java as its own strings: every character is kept.
     const bool utf8 = os_.TextIsUtf8();
     if (!outputFile.empty()) RedirectStream(env_, outputFile, utf8, "setOut", nativeEncoding_);
@@ -321,6 +362,10 @@ Status JavaVm::CallMain(const std::string& mainClassName, const Arguments& argum
         return Fail();
     }
     env->CallStaticVoidMethod(mainClass, main, array);
+    // As java does: an exception out of main is described, and the process
+    // then ends with 1 rather than 0 (decided after the VM has gone, when
+    // no other thread ended it first).
+    mainThrew_ = env->ExceptionCheck() == JNI_TRUE;
     DescribePending(env);
     if (vm_->DetachCurrentThread() != JNI_OK) return Fail();
     return Status();
@@ -352,6 +397,7 @@ bool JavaVm::LaunchJavaFx(jclass mainClass, const Arguments& arguments) {
     // Returns when the application's last window has closed (or it called
     // Platform.exit).
     if (array) env->CallStaticVoidMethod(application, launch, mainClass, array);
+    mainThrew_ = env->ExceptionCheck() == JNI_TRUE;
     DescribePending(env);
     return true;
 }

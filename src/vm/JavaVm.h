@@ -62,14 +62,16 @@ public:
     // Runs `mainClass`'s main (slash form) on this thread and detaches it;
     // fails with 211, 215, 216 or without a message. A pending exception is
     // printed before the message. An exception out of main is printed and
-    // counts as success. A class without main that extends
-    // javafx.application.Application starts as `java` starts it: through
-    // Application.launch with the arguments.
+    // is no failure of the launch: MainThrew tells of it. A class without
+    // main that extends javafx.application.Application starts as `java`
+    // starts it: through Application.launch with the arguments.
     Status CallMain(const std::string& mainClass, const Arguments& arguments);
     // The main class (slash form) of `module`, a module of the VM's boot
     // layer: `mainClass` when given, else the one the module's descriptor
     // names; it must lie in the module. Fails with 234, 235, 215 or 211.
     Expected<std::string> ModuleMainClass(const std::string& module, const std::string& mainClass);
+    // Main ended with an exception.
+    bool MainThrew() const { return mainThrew_; }
     // DestroyJavaVM: returns when the application's last non-daemon thread
     // has ended. Nothing when no VM was created.
     void Destroy();
@@ -115,6 +117,7 @@ private:
     // the process (only a test's system lets it go on).
     bool creating_ = false;
     bool startFailed_ = false;
+    bool mainThrew_ = false;
     std::string printed_;
     struct Printed {
         FILE* stream;

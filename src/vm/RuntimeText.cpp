@@ -143,6 +143,29 @@ Status CarryOption(Os& os, const RuntimeLayout& layout, std::string& option, con
     return Status();
 }
 
+// sun.java.command in the code page: what was launched (a jar's path in
+// short form where it has to be), then the arguments as they are. It only
+// names the launch, to the application and to tools: when a piece cannot be
+// carried the property is left out rather than the launch stopped, and
+// never given with a piece missing or replaced.
+void CarryCommand(Os& os, std::vector<std::string>& command, const Trace& trace) {
+    for (size_t i = 0; i < command.size(); ++i) {
+        std::string bytes;
+        if (os.TextTo(Charset::CodePage, command[i], bytes)) {
+            command[i] = std::move(bytes);
+            continue;
+        }
+        std::string shortened;
+        if (i == 0 && Shorten(os, command[i], shortened) && os.TextTo(Charset::CodePage, shortened, bytes)) {
+            command[i] = std::move(bytes);
+            continue;
+        }
+        trace.Line("sun.java.command not given: the code page cannot hold " + command[i]);
+        command.clear();
+        return;
+    }
+}
+
 }  // namespace
 
 Expected<std::string> CarriedPath(Os& os, const std::string& path) {
@@ -162,6 +185,7 @@ Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const 
         for (std::string& option : *list)
             if (status) status = CarryOption(os, layout, option, trace);
     if (!status) return Fail(status.Error());
+    CarryCommand(os, carried.command, trace);
     return carried;
 }
 

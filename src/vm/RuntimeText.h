@@ -30,8 +30,11 @@ Expected<std::string> CarriedPath(Os& os, const std::string& path);
 // cannot hold, each path (a piece between the layout's list separators, or a
 // file name after '=', ':' or ',') is carried as CarriedPath carries it; of
 // the class path, the module path and the library path an entry of which no
-// part exists is left out (the runtime would find nothing there). Fails with 226 when a
-// path cannot be carried. Each substitution is traced.
+// part exists is left out (the runtime would find nothing there). Fails with
+// 226 when a path cannot be carried. sun.java.command's pieces are converted
+// as they are (the launched jar's path in short form where it has to be);
+// when one cannot be, the command is left out, not the launch stopped. Each
+// substitution is traced.
 Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const VmOptionSet& options,
                                      const Trace& trace);
 

@@ -69,12 +69,13 @@ void AppendArgument(std::string& file, const std::string& argument) {
     file += "\"\n";
 }
 
-// Options that act while a VM runs (logs, agents, debuggers, recordings):
-// the creation of an AOT cache runs none of the application, and with them
-// it would write the application's log files or start its agents.
+// Options that act while a VM runs (logs, agents, debuggers, recordings) or
+// name this start (its command line): the creation of an AOT cache runs none
+// of the application, and with them it would write the application's log
+// files or start its agents.
 bool ForTheApplicationOnly(const std::string& option) {
     for (const char* prefix : {"-Xlog", "-Xloggc", "-verbose", "-javaagent", "-agent", "-Xrun", "-Xdebug",
-                               "-XX:StartFlightRecording"})
+                               "-XX:StartFlightRecording", "-Dsun.java.command="})
         if (option.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
     return false;
 }
@@ -93,12 +94,14 @@ std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
     return WithTrailingSeparator(base, layout) + "kx-launcher" + s + "startup-cache" + s;
 }
 
-// Removes a training's files; its job file stays when the training made
-// nothing, so that the next starts do not try again at once (it goes once
-// it is old).
+// Removes a training's files. When `made` is false, the training made
+// nothing: its job file becomes a .none file, which keeps the next starts
+// from trying again at once (it goes once it is old); a job file is the mark
+// of a training in progress, and one whose start has ended is removed.
 void RemoveTraining(Os& os, const std::string& stem, bool made) {
     static const char* const kExtensions[] = {".jsa", ".classlist", ".aot", ".pid", ".job"};
     for (size_t i = 0; i < (made ? 5u : 4u); ++i) os.RemoveFile(stem + kExtensions[i]);
+    if (!made && !os.RenameFile(stem + ".job", stem + ".none")) os.RemoveFile(stem + ".job");
 }
 
 // Gives a finished cache its final name, with the size it was made with,
@@ -171,7 +174,8 @@ bool ParseCacheName(const std::string& name, CacheName& parsed) {
     parsed.extension = name.substr(dot + 1);
     if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
     const std::string& e = parsed.extension;
-    return e == "jsa" || e == "aot" || (parsed.training && (e == "job" || e == "classlist" || e == "pid"));
+    return e == "jsa" || e == "aot" ||
+           (parsed.training && (e == "job" || e == "classlist" || e == "pid" || e == "none"));
 }
 
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
@@ -190,7 +194,7 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
         const int64_t age = now - file.modified;
         bool keep = false;
         if (name.training) {
-            keep = age < kTrainingLifetime && age > -kTrainingLifetime;
+            keep = age < kTrainingLifetime && age > -kTrainingLifetime && !file.ended;
             training = training || (keep && file.name.compare(0, kIdLength, id) == 0);
         } else if (file.name.compare(0, 8, runtime) != 0) {
             keep = age < kOtherRuntimeLifetime;
@@ -376,9 +380,22 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         names.clear();
         os.ListDirectory(folder, names);
     }
+    // A training's files are in progress while its start runs, or while its
+    // cache is made in the background (a .pid file of a running process:
+    // those of ended ones were taken in above).
     std::vector<CacheFile> listing;
-    for (const std::string& name : names)
-        if (os.StatusOf(folder + name, status)) listing.push_back(CacheFile{name, status.size, status.modified});
+    for (const std::string& name : names) {
+        if (!os.StatusOf(folder + name, status)) continue;
+        CacheFile file{name, status.size, status.modified, false};
+        CacheName parsed;
+        const std::string stem = name.substr(0, name.find('.'));
+        bool archiving = false;
+        for (const std::string& other : names) archiving = archiving || other == stem + ".pid";
+        if (ParseCacheName(name, parsed) && parsed.training && parsed.extension != "none" && !archiving &&
+            !os.ProcessRunning(static_cast<uint32_t>(parsed.number)))
+            file.ended = true;
+        listing.push_back(file);
+    }
     CachePlan plan = DecideCache(kind, folder, Hash(jvm, 8), Hash(key, 16), listing, os.CurrentTime(), os.ProcessId());
     for (const std::string& name : plan.remove)
         Note(trace, os.RemoveFile(folder + name) ? "removed " : "could not remove ", folder + name);
@@ -403,6 +420,16 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     }
     Note(trace, "", plan.why);
     plan.javaProgram = java.home + layout.javaProgram;
+    // The runtime prints its class-data warnings on standard output (17 on
+    // reflection's generated classes: "[warning][cds] Pre JDK 6 class not
+    // supported by CDS"): the cache must not add a line to the
+    // application's streams, unless the user asked for the runtime's logs.
+    // Its other warnings stay. 17 knows no "aot" tag and refuses it.
+    bool logs = false;
+    for (const std::string& option : options) logs = logs || option.compare(0, 6, "-Xlog:") == 0 || option == "-Xlog";
+    if (!logs && plan.action != CacheAction::None)
+        plan.options.insert(plan.options.begin(), kind == CacheKind::AotCache ? "-Xlog:cds*=off,aot*=off"
+                                                                                    : "-Xlog:cds*=off");
     return plan;
 }
 
@@ -415,10 +442,17 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
     Note(trace, "refused by the runtime, removed ", plan.folder + plan.name);
 }
 
-void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace) {
+void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applicationFailed) {
     if (plan.action != CacheAction::Train) return;
     plan.action = CacheAction::None;
     const std::string stem = plan.folder + plan.name;
+    // Its classes are those of a failure (no display, a missing file): the
+    // next start, which may run normally, trains again.
+    if (applicationFailed) {
+        Note(trace, "the application did not end normally; nothing kept of ", stem);
+        RemoveTraining(os, stem, true);
+        return;
+    }
     if (plan.kind == CacheKind::LinkedArchive || plan.kind == CacheKind::AotCache) {
         // Archiving the classes takes about as long as the start did: in the
         // background, after this process has let go of the single-instance
@@ -452,7 +486,7 @@ CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, co
 
 void CheckCacheTaken(Os&, const CachePlan&, const JavaVm&, const Trace&) {}
 
-void FinishStartupCache(Os&, CachePlan&, const Trace&) {}
+void FinishStartupCache(Os&, CachePlan&, const Trace&, bool) {}
 
 #endif
 

@@ -64,7 +64,8 @@ std::string ClassDataOption(const std::vector<std::string>& options);
 // A file name of a cache folder, taken apart:
 //   <runtime>-<key>-<size>.jsa|aot          a complete cache of that size
 //   <runtime>-<key>-p<process>.<extension>  a training's file (job, jsa,
-//                                           classlist, aot, pid)
+//                                           classlist, aot, pid; none: a
+//                                           training that made nothing)
 // `runtime` is 8 hex digits naming the runtime, `key` 16 naming everything
 // the cache depends on.
 struct CacheName {
@@ -79,6 +80,10 @@ struct CacheFile {
     std::string name;
     uint64_t size = 0;
     int64_t modified = 0;
+    // A training's file whose start is gone (killed, or its machine switched
+    // off) and whose cache is not being made in the background: no longer
+    // in progress, whatever its age.
+    bool ended = false;
 };
 
 enum class CacheAction { None, Use, Train };
@@ -140,8 +145,11 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
 // its final name, or the runtime's java starts archiving the listed classes
 // in the background (its process id goes into the training's .pid file; a
 // later start gives the cache its final name once it has ended). A training
-// that made nothing leaves its job file, which keeps the next starts from
-// training again for a while.
-void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace);
+// that made nothing leaves a .none file, which keeps the next starts from
+// training again for a while. A start whose application did not end
+// normally (main threw, System.exit with another code than 0, its class
+// was not found) trains nothing: what it made is removed, and the next
+// start trains again.
+void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applicationFailed = false);
 
 }  // namespace launcher

@@ -159,6 +159,10 @@ std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, c
     return entries;
 }
 
+std::string EntryNamingNothing(const RuntimeLayout& layout, const std::string& executable) {
+    return executable + layout.separator + "no-class-path";
+}
+
 std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries) {
     std::string joined;
     for (size_t i = 0; i < entries.size(); ++i) {
@@ -170,8 +174,13 @@ std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::st
 
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout) {
     std::vector<std::string> texts;
-    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 4);
+    texts.reserve(options.manifest.size() + options.parameters.size() + options.cache.size() + 5);
     texts.push_back("-Djava.class.path=" + JoinClassPath(layout, options.classPath));
+    if (!options.command.empty()) {
+        std::string command = "-Dsun.java.command=";
+        for (size_t i = 0; i < options.command.size(); ++i) command += (i ? " " : "") + options.command[i];
+        texts.push_back(command);
+    }
     if (!options.modulePath.empty()) texts.push_back(kModulePathOption + JoinClassPath(layout, options.modulePath));
     if (!options.mainModule.empty()) texts.push_back("--add-modules=" + options.mainModule);
     texts.insert(texts.end(), options.manifest.begin(), options.manifest.end());
@@ -180,6 +189,14 @@ std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLa
         texts.push_back("-Djava.library.path=" + JoinClassPath(layout, options.libraryPath));
     texts.insert(texts.end(), options.cache.begin(), options.cache.end());
     return texts;
+}
+
+std::vector<std::string> JavaCommand(const std::string& launched, const std::vector<std::string>& arguments) {
+    std::vector<std::string> command;
+    command.reserve(arguments.size() + 1);
+    command.push_back(launched);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources) {
@@ -204,7 +221,7 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
              SplitList(expanded.substr(modulePathOption.size()), std::string(1, layout.pathListSeparator)))
             if (!entry.empty()) options.modulePath.push_back(entry);
     }
-    if (!settings.libraryPath.empty()) {
+    if (!settings.libraryPath.empty() && layout.libraryPathVariable.empty()) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
         const std::string list(1, layout.pathListSeparator);
@@ -212,6 +229,25 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
                                   "%" + layout.pathVariable + "%" + list + sources.runtime.home + "lib";
         options.libraryPath = SplitList(os.ExpandEnvironment(value), list);
     }
+#if LAUNCHER_POSIX_RULES
+    else if (!settings.libraryPath.empty()) {
+        // Linux: the configured folders (';' or ':' between them, as in the
+        // class path), the application's own folder, then what the runtime
+        // takes without the option, so that no library found without the
+        // setting goes missing with it: LD_LIBRARY_PATH's folders and the
+        // system's. Not the current folder nor PATH: Linux programs look for
+        // libraries in neither.
+        const std::string list(1, layout.pathListSeparator);
+        options.libraryPath =
+            SplitList(ReplaceCharacter(os.ExpandEnvironment(settings.libraryPath), ';', list[0]), list);
+        options.libraryPath.push_back(sources.executableFolder);
+        std::string inherited;
+        if (os.GetEnv(layout.libraryPathVariable, inherited))
+            for (const std::string& folder : SplitList(inherited, list)) options.libraryPath.push_back(folder);
+        for (const std::string& folder : SplitList(layout.systemLibraryFolders, list))
+            options.libraryPath.push_back(folder);
+    }
+#endif
     return options;
 }
 

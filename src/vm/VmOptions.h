@@ -48,11 +48,16 @@ struct VmOptionSet {
     std::vector<std::string> libraryPath;
     // The startup cache's own options.
     std::vector<std::string> cache;
+    // sun.java.command, as java gives it: what was launched (the main class,
+    // the jar or the module), then main's arguments; joined by spaces. None:
+    // the property is not given.
+    std::vector<std::string> command;
 };
 
-// The options as the VM takes them, in order: the class path, the module
-// path and the main module, the manifest's, the parameters, the library path
-// and the cache's.
+// The options as the VM takes them, in order: the class path, the command
+// (before the parameters, so that a -Dsun.java.command of the user's wins),
+// the module path and the main module, the manifest's, the parameters, the
+// library path and the cache's.
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout);
 
 // What the options are built from.
@@ -71,16 +76,29 @@ constexpr const char* kModulePathOption = "--module-path=";
 
 // The option set: the parameters expanded, the module path ("Module Path"
 // and the parameters' --module-path joined into one), and the library path
-// when one is set: the setting, the executable's folder, the current folder,
-// the search path and the runtime's lib folder.
+// when one is set: on Windows the setting, the executable's folder, the
+// current folder, the search path and the runtime's lib folder; on Linux the
+// setting (split at ';' and ':'), the executable's folder, then what the
+// runtime would take without the option: LD_LIBRARY_PATH's folders and the
+// system's.
 VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSources& sources);
+
+// sun.java.command's pieces: `launched` (the main class in dot form, the
+// jar's path in jar mode, or the module), then the arguments of main.
+std::vector<std::string> JavaCommand(const std::string& launched, const std::vector<std::string>& arguments);
 
 // The entries of an expanded class path. An entry whose last component is
 // `*` or `*.jar` stands for the .jar files of its folder (names compared
 // without case on Windows), in name order, not recursively; a folder without
-// any adds nothing. Entries are separated by ';', elsewhere than Windows by
+// any adds no entry (see EntryNamingNothing). Entries are separated by ';', elsewhere than Windows by
 // ':' as well.
 std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, const std::string& classPath);
+// The one entry given when the class path has none (a wildcard whose folder
+// holds no jar): an empty class path, and no option at all, make the
+// runtime (17 and 25 alike) read classes from the current folder, which is
+// wherever the user started the application. A name below the executable,
+// which is a file, can never exist, wherever the user starts it.
+std::string EntryNamingNothing(const RuntimeLayout& layout, const std::string& executable);
 // The entries joined with the system's list separator.
 std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries);
 

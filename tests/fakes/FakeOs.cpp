@@ -67,7 +67,7 @@ bool FakeOs::RegistryValue(const std::string& keyPath, const std::string& valueN
 
 bool FakeOs::PathExists(const std::string& path) {
     pathsAsked.push_back(path);
-    return paths.count(path) != 0 || files.count(path) != 0;
+    return paths.count(path) != 0 || files.count(path) != 0 || unreadable.count(path) != 0;
 }
 
 bool FakeOs::ListDirectory(const std::string& folder, std::vector<std::string>& names) {
@@ -98,6 +98,14 @@ bool FakeOs::ReadFilePrefix(const std::string& path, size_t limit, std::string& 
     auto it = files.find(path);
     if (it == files.end()) return false;
     contents = it->second.substr(0, limit);
+    return true;
+}
+
+bool FakeOs::ReadFailure(const std::string& path, SystemError& error) {
+    calls.push_back("ReadFailure " + path);
+    if (files.count(path)) return false;
+    auto it = unreadable.find(path);
+    error = it != unreadable.end() ? it->second : SystemError{2, "No such file or directory"};
     return true;
 }
 

@@ -31,6 +31,8 @@ public:
     uint32_t modulePathError = 0;
     // file -> contents (settings files in the profile format).
     std::map<std::string, std::string> files;
+    // Files that exist but cannot be read, with the system's reason.
+    std::map<std::string, SystemError> unreadable;
     // RewriteFile fails, leaving the file as it was.
     bool replaceFails = false;
     // Short forms: path -> its short (8.3) form.
@@ -117,6 +119,7 @@ public:
     bool PathExists(const std::string& path) override;
     bool ListDirectory(const std::string& folder, std::vector<std::string>& names) override;
     bool ReadFilePrefix(const std::string& path, size_t limit, std::string& contents) override;
+    bool ReadFailure(const std::string& path, SystemError& error) override;
     bool ReadFileAt(const std::string& path, uint64_t offset, size_t limit, std::string& contents,
                     uint64_t& fileSize) override;
     bool AppendToFile(const std::string& path, const std::string& text) override;

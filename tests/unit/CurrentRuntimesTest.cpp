@@ -8,6 +8,7 @@
 #include "discovery/Architecture.h"
 #include "discovery/Discovery.h"
 #include "launcher/Launch.h"
+#include "resources/strings.h"
 #include "settings/Settings.h"
 #include "support/Text.h"
 #include "fakes/FakeJni.h"
@@ -236,6 +237,56 @@ TEST(CurrentRuntimes, LibrariesOfTheOtherArchitectureNeverQualify) {
     Machine garbage("JRE Path=C:\\odd\n");
     garbage.os.files["C:\\odd\\bin\\server\\jvm.dll"] = "not a library";
     EXPECT_TRUE(garbage.Find());
+}
+
+TEST(CurrentRuntimes, ALibraryOfAnotherKindGetsAWordOfAdvice) {
+    const std::string failed = "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (errno = 193).\n";
+    const std::string native = MachineName(NativeMachine());
+    const uint16_t other = NativeMachine() == kMachineX64 ? kMachineX86 : kMachineX64;
+    const std::string notWindows = "This launcher loads only Windows DLLs built for " + native +
+                                   ", and this file is none: the runtime is not one for Windows, or the file is "
+                                   "damaged.";
+    struct Case {
+        const char* name;
+        std::string header;
+        uint32_t error;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a text file", "this is no library\r\n", 193, failed + notWindows},
+        {"a Linux library", ElfHeader(62), 193, failed + notWindows},
+        {"an empty file", "", 193, failed + notWindows},
+        {"another error", "this is no library", 126,
+         "Failed to load Java VM library: C:\\jre\\bin\\client\\jvm.dll (errno = 126).\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        FakeUi ui{os};
+        os.files[kSettingsFile] = "[Java Runtime Environment]\nMain Class=App\nJRE Path=C:\\jre\n[Class Path]\nClass Path=a\n";
+        os.AddFiles("C:\\jre\\", {"bin\\java.dll"});
+        // Discovery reads the header as it is; only the loader refuses.
+        os.files["C:\\jre\\bin\\client\\jvm.dll"] = c.header;
+        os.loadError = c.error;
+
+        EXPECT_EQ(RunLaunch(os, WindowsLayout(), ui, os), -1);
+
+        ASSERT_EQ(ui.shown.size(), 1u);
+        EXPECT_EQ(ui.shown[0].text, c.shown);
+    }
+    // The search passes a DLL of the other processor over; should one reach
+    // the loader all the same, the header names the build to use.
+    FakeOs os;
+    const auto hint = [&os](const std::string& header) {
+        Message failure = Plain(IDS_VM_LIBRARY_NOT_LOADED);
+        NameLibraryKind(header, failure);
+        const std::string text = MessageText(os, failure);
+        return text.substr(text.find('\n') + 1);
+    };
+    EXPECT_EQ(hint(PeHeader(other)), "This launcher is built for " + native + ", this library for " +
+                                         MachineName(other) + ": use the launcher built for " + MachineName(other) +
+                                         ".");
+    EXPECT_EQ(hint(PeHeader(NativeMachine())), notWindows);
 }
 
 TEST(Utf, RoundTripsEveryArgumentAndTheRulesDiffer) {

@@ -69,8 +69,12 @@ TEST(LaunchSequence, StartsTheMainClassWithTheArgumentsAndExitsWithZero) {
     const FakeVmCreation creation = m.world.Creation();
     EXPECT_EQ(creation.version, JNI_VERSION_1_2);
     EXPECT_FALSE(creation.ignoreUnrecognized);
-    EXPECT_EQ(creation.options, (std::vector<std::string>{"-Djava.class.path=app.jar", "-Xmx64m",
-                                                         "-Dapp.home=C:\\Program Files\\App"}));
+    // sun.java.command names the class and the arguments, as java's does
+    // (in the code page: é is one byte).
+    EXPECT_EQ(creation.options, (std::vector<std::string>{"-Djava.class.path=app.jar",
+                                                         "-Dsun.java.command=com.example.App one two words "
+                                                         "-nosplash caf\xe9",
+                                                         "-Xmx64m", "-Dapp.home=C:\\Program Files\\App"}));
     const std::vector<FakeJavaString> args = m.world.MainArgs();
     ASSERT_EQ(args.size(), 4u);
     EXPECT_EQ(args[1].bytes, "two words");
@@ -160,6 +164,25 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
          {"Main class was not specified in INI file."}, false, false},
         {"no class path", [](Machine& m) { m.Set("Class Path", "Class Path", ""); }, -1,
          {"Java Class Path was not specified in INI file."}, false, false},
+        {"a section without its bracket",
+         [](Machine& m) {
+             m.os.files[kSettingsFile] =
+                 "[Java Runtime Environment]\r\nMain Class=com.example.App\r\nJRE Path=C:\\jre\r\n"
+                 "[Class Path\r\nClass Path=app.jar\r\n";
+         },
+         -1,
+         {"Java Class Path was not specified in INI file.\nSettings file C:\\Apps\\Tool\\tool.ini, line 4: "
+          "\"[Class Path\" looks like a section, but its ']' is missing."},
+         false, false},
+        {"a settings file that cannot be read",
+         [](Machine& m) {
+             m.os.files.erase(kSettingsFile);
+             m.os.unreadable[kSettingsFile] = SystemError{13, "Permission denied"};
+         },
+         -1,
+         {"Main class was not specified in INI file.\nSettings file cannot be read: C:\\Apps\\Tool\\tool.ini "
+          "(Permission denied)"},
+         false, false},
         {"executable path unavailable",
          [](Machine& m) {
              m.os.modulePathFails = true;
@@ -190,7 +213,7 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
              m.world.missingMethodThrows = false;
          },
          -1, {"No main method found in specified class.\n"}, true, true},
-        {"main throws", [](Machine& m) { m.world.mainThrows = "java/lang/IllegalStateException"; }, 0, {}, true,
+        {"main throws", [](Machine& m) { m.world.mainThrows = "java/lang/IllegalStateException"; }, 1, {}, true,
          true},
         {"detach fails", [](Machine& m) { m.world.detachFails = true; }, -1, {}, true, true},
     };
@@ -342,7 +365,8 @@ TEST(LaunchSequence, PathsStartFromTheApplicationsFolderAndClassPathWildcardsAre
     EXPECT_EQ(m.world.Creation().options,
               (std::vector<std::string>{
                   "-Djava.class.path=C:\\Apps\\Tool\\lib\\a.JAR;C:\\Apps\\Tool\\lib\\b.jar;C:\\Apps\\Tool\\classes",
-                  "--module-path=C:\\Apps\\Tool\\mods", "--add-opens=java.base/java.lang=ALL-UNNAMED",
+                  "-Dsun.java.command=com.example.App", "--module-path=C:\\Apps\\Tool\\mods",
+                  "--add-opens=java.base/java.lang=ALL-UNNAMED",
                   "-Djvm=C:\\jre", "-Xmx2g"}));
 }
 
@@ -376,6 +400,8 @@ TEST(LaunchSequence, WithoutAMainClassTheJarsManifestNamesIt) {
         EXPECT_TRUE(m.world.MainCalled());
         EXPECT_EQ(m.world.Creation().options,
                   (std::vector<std::string>{"-Djava.class.path=C:\\Apps\\Tool\\app.jar",
+                                            // In jar mode sun.java.command names the jar.
+                                            "-Dsun.java.command=C:\\Apps\\Tool\\app.jar",
                                             "--add-opens=java.base/java.lang=ALL-UNNAMED"}));
     }
 }
@@ -392,10 +418,28 @@ TEST(LaunchSequence, TheClassPathIsExpandedOnceWithTheRuntimesVariables) {
 
     ASSERT_EQ(m.Launch(), 0);
 
-    EXPECT_EQ(m.world.Creation().options, std::vector<std::string>{"-Djava.class.path=C:\\jre\\lib\\tool.jar"});
+    EXPECT_EQ(m.world.Creation().options,
+              (std::vector<std::string>{"-Djava.class.path=C:\\jre\\lib\\tool.jar",
+                                        "-Dsun.java.command=C:\\jre\\lib\\tool.jar"}));
     int listings = 0;
     for (const std::string& call : m.os.calls) listings += call.compare(0, 13, "ListDirectory") == 0;
     EXPECT_EQ(listings, 1);
+}
+
+TEST(LaunchSequence, AClassPathWithoutEntriesNamesNothingRatherThanTheCurrentFolder) {
+    // The runtime reads an empty class path, and none, as the current folder.
+    const char* const settings[] = {"%KX_APP_HOME%\\lib\\*", "%EMPTY%", "%KX_APP_HOME%\\none\\*;%EMPTY%"};
+    for (const char* classPath : settings) {
+        SCOPED_TRACE(classPath);
+        Machine m;
+        m.os.AddFiles("C:\\Apps\\Tool\\lib\\", {"readme.txt"});
+        m.os.environment["EMPTY"] = "";
+        m.Set("Class Path", "Class Path", classPath);
+
+        ASSERT_EQ(m.Launch(), 0);
+
+        EXPECT_EQ(m.world.Creation().options.at(0), "-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path");
+    }
 }
 
 TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {

@@ -94,6 +94,31 @@ TEST(ProfileValue, ReadsSectionHeadersUpToTheLastBracket) {
     ExpectReads(cases);
 }
 
+TEST(ParsedProfile, TellsOfTheFirstLineThatLooksLikeASectionWithoutItsBracket) {
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t line;  // 0: none
+        std::string unclosed;
+    };
+    const Case cases[] = {
+        {"none", "[a]\r\nx=1\r\n[b] ; note\r\n", 0, ""},
+        {"CR LF lines, counted once each", "[a]\r\nx=1\r\n\r\n  [Class Path \t\r\nClass Path=y\r\n", 4,
+         "[Class Path"},
+        {"LF lines, the first of two", "x=1\n[one\n[two\n", 2, "[one"},
+        {"lone CR lines", "x=1\r\r[two\r", 3, "[two"},
+        {"a bracket alone", "[\n", 1, "["},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ParsedProfile profile(c.text);
+        EXPECT_EQ(profile.Unclosed().line, c.line);
+        EXPECT_EQ(profile.Unclosed().text, c.unclosed);
+    }
+    // The profile rules still hold: the line is a key of the section before.
+    EXPECT_EQ(ParsedProfile("[a]\n[b\nx=1\n").Value("a", "x"), "1");
+}
+
 TEST(ProfileValue, KeepsTheFirstOfDuplicatesAndTheNamelessSectionFirst) {
     const ReadCase cases[] = {
         {"first of two keys", "[S]\nk=first\nK=second\n", "S", "k", "first"},

@@ -137,6 +137,32 @@ TEST(RuntimeOptions, LongTextIsGivenUpOnQuickly) {
     EXPECT_FALSE(bool(Given(os, WindowsLayout(), {option}, trace)));
 }
 
+TEST(RuntimeOptions, TheCommandIsGivenWholeOrNotAtAll) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> command;  // UTF-8
+        std::vector<std::string> given;    // code-page bytes; none: left out
+    };
+    const Case cases[] = {
+        {"in the code page's bytes", {"org.example.App", "caf\xc3\xa9", "two words"},
+         {"org.example.App", "caf\xe9", "two words"}},
+        {"the jar in short form", {kGreek + "\\app.jar", "a"}, {kGreekShort + "\\app.jar", "a"}},
+        // Only the name of the launch is lost, never the launch itself.
+        {"an argument the code page cannot hold", {"org.example.App", "a", "\xce\xa9"}, {}},
+        {"a jar without a short form", {kEmoji + "\\app.jar"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os = Machine();
+        VmOptionSet set;
+        set.command = c.command;
+        Trace trace;
+        const Expected<VmOptionSet> carried = RuntimeOptions(os, WindowsLayout(), set, trace);
+        ASSERT_TRUE(bool(carried));
+        EXPECT_EQ(carried->command, c.given);
+    }
+}
+
 TEST(RuntimeOptions, OnPosixTheBytesAreTheRuntimes) {
     FakeOs os;  // text is the locale's bytes
     const std::vector<std::string> options = {"-Djava.class.path=/home/jos\xe9/app.jar",

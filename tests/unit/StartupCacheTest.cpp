@@ -333,6 +333,41 @@ TEST(StartupCache, TrainingThenUse) {
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
 }
 
+TEST(StartupCache, TheRuntimesClassDataWarningsStayOffTheApplicationsStreams) {
+    struct Case {
+        const char* name;
+        const char* version;
+        Strings parameters;
+        Strings logging;  // the cache's options before its own
+    };
+    const Case cases[] = {
+        {"17: the cds tags", "17.0.9", {}, {"-Xlog:cds*=off"}},
+        {"25: the aot tags too", "25.0.1", {}, {"-Xlog:cds*=off,aot*=off"}},
+        {"the user's own logging", "17.0.9", {"-Xlog:gc"}, {}},
+        {"a GC log file is no logging of the runtime's", "17.0.9", {"-Xloggc:/tmp/gc.log"}, {"-Xlog:cds*=off"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m(c.version);
+        m.options.parameters = c.parameters;
+        for (int start = 0; start < 2; ++start) {
+            const CachePlan plan = m.Prepare();
+            ASSERT_NE(plan.action, CacheAction::None);
+            // Training and use alike.
+            EXPECT_EQ(plan.action, start == 0 ? CacheAction::Train : CacheAction::Use);
+            EXPECT_EQ(Strings(plan.options.begin(), plan.options.end() - 1), c.logging);
+            // The runtime writes the cache (17), or lists the classes that
+            // java archives (25).
+            if (start == 0)
+                for (const char* made : {".jsa", ".classlist", ".aot"})
+                    m.os.files[plan.folder + plan.name + made] = std::string(100, 'c');
+            CachePlan finishing = plan;
+            FinishStartupCache(m.os, finishing, m.trace);
+            m.os.running.clear();
+        }
+    }
+}
+
 TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
     struct Case {
         const char* name;
@@ -343,8 +378,8 @@ TEST(StartupCache, DynamicArchiveRenamedWithItsSizeAfterExit) {
     const Case cases[] = {
         {"17: written at exit", "17.0.15", true, {"-500.jsa"}},
         {"21: created by the runtime at exit", "21.0.4", true, {"-500.jsa"}},
-        // Its job file keeps the next starts from training again at once.
-        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {"-p4242.job"}},
+        // Its .none file keeps the next starts from training again at once.
+        {"17: the runtime wrote nothing (it crashed, say)", "17.0.15", false, {"-p4242.none"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -385,12 +420,65 @@ TEST(StartupCache, ACreationThatCannotBeginOrFailsIsNotTriedAgainAtOnce) {
         FinishStartupCache(m.os, plan, m.trace);
         EXPECT_EQ(m.os.started.size(), c.listed ? 1u : 0u);
         m.os.running.clear();
-        // The next start finds nothing but the job file, and goes without.
+        // The next start finds nothing but the training's mark, and goes
+        // without.
         EXPECT_EQ(m.Prepare().action, CacheAction::None);
-        EXPECT_EQ(m.Folder(plan.folder), Strings{plan.name + ".job"});
-        // An hour later the job file is a left-over, and a start trains.
+        EXPECT_EQ(m.Folder(plan.folder), Strings{plan.name + ".none"});
+        // An hour later the mark is a left-over, and a start trains.
         m.os.now += 2 * kHour;
         EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+    }
+}
+
+TEST(StartupCache, ATrainingWhoseStartIsGoneIsNotInProgress) {
+    // Killed from outside (End Task, SIGKILL): its files stay, its process
+    // does not.
+    for (const char* version : {"17.0.15", "25.0.1"}) {
+        SCOPED_TRACE(version);
+        CacheMachine m(version);
+        const CachePlan killed = m.Prepare();
+        ASSERT_EQ(killed.action, CacheAction::Train);
+        const std::string stem = killed.folder + killed.name;
+        m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
+        // While it runs, another start leaves it alone.
+        m.os.running.insert(4242);
+        EXPECT_EQ(m.Prepare().action, CacheAction::None);
+        // Once it is gone, the next start clears its files and trains.
+        m.os.running.clear();
+        m.os.processId = 5151;
+        const CachePlan next = m.Prepare();
+        EXPECT_EQ(next.action, CacheAction::Train);
+        EXPECT_EQ(m.Folder(killed.folder), Strings{next.name + ".job"});
+    }
+}
+
+TEST(StartupCache, OnlyAStartThatRanNormallyTrains) {
+    struct Case {
+        const char* name;
+        const char* version;
+        bool failed;
+        bool keptACache;
+    };
+    const Case cases[] = {
+        {"17: ran normally", "17.0.15", false, true},
+        {"17: the application failed", "17.0.15", true, false},
+        {"25: ran normally", "25.0.1", false, true},
+        {"25: the application failed", "25.0.1", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m(c.version);
+        CachePlan plan = m.Prepare();
+        ASSERT_EQ(plan.action, CacheAction::Train);
+        const std::string stem = plan.folder + plan.name;
+        // What the runtime made: the archive at exit, or the class list.
+        m.os.files[stem + ".jsa"] = std::string(500, 'a');
+        m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
+        FinishStartupCache(m.os, plan, m.trace, c.failed);
+        EXPECT_EQ(!m.Folder(plan.folder).empty(), c.keptACache);
+        // The next start, which may run normally, trains again.
+        m.os.running.clear();
+        if (c.failed) EXPECT_EQ(m.Prepare().action, CacheAction::Train);
     }
 }
 
@@ -644,7 +732,8 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
         LaunchMachine m(setting);
         ASSERT_EQ(m.Launch(), 0);
         // Today's options exactly, and nothing of the cache looked at.
-        EXPECT_EQ(m.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+        EXPECT_EQ(m.world.Creation().options,
+                  (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
         for (const std::string& call : m.os.calls) {
             EXPECT_FALSE(Contains(call, "startup-cache")) << call;
             EXPECT_FALSE(Contains(call, "classes.jsa")) << call;
@@ -670,11 +759,19 @@ TEST(StartupCacheLaunch, TrainingStartsTheJobOnceTheInstanceIsReleased) {
     m.world.onEvent = [&](const FakeJniEvent& event) {
         if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
     };
+    m.os.arguments = {"secret"};
     ASSERT_EQ(m.Launch(), 0);
     const Strings options = m.world.Creation().options;
-    ASSERT_EQ(options.size(), 2u);
+    ASSERT_EQ(options.size(), 4u);
     const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
-    EXPECT_TRUE(Contains(options[1], "-XX:DumpLoadedClassList=" + folder)) << options[1];
+    // The runtime's class-data warnings would land on the application's
+    // standard output.
+    EXPECT_EQ(options[2], "-Xlog:cds*=off,aot*=off");
+    EXPECT_TRUE(Contains(options[3], "-XX:DumpLoadedClassList=" + folder)) << options[3];
+    // The archiving is given this start's class path, not its command line.
+    const std::string job = m.os.files[TrainingStem(options) + ".job"];
+    EXPECT_TRUE(Contains(job, "-Djava.class.path=")) << job;
+    EXPECT_FALSE(Contains(job, "secret")) << job;
     ASSERT_EQ(m.os.started.size(), 1u);
     EXPECT_EQ(m.os.started[0].program, "C:\\jre\\bin\\java.exe");
     EXPECT_EQ(m.os.started[0].arguments, Strings{"@" + TrainingStem(options) + ".job"});
@@ -701,21 +798,46 @@ TEST(StartupCacheLaunch, AnApplicationThatEndsTheProcessItselfStillStartsTheJob)
     EXPECT_EQ(m.os.started.size(), 1u);
 }
 
+TEST(StartupCacheLaunch, AnApplicationThatFailsLeavesNoTraining) {
+    struct Case {
+        const char* name;
+        std::function<void(LaunchMachine&)> arrange;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"main throws", [](LaunchMachine& m) { m.world.mainThrows = "java/lang/IllegalStateException"; }, 1},
+        {"System.exit(2)", [](LaunchMachine& m) { m.world.mainExitCode = 2; }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LaunchMachine m;
+        m.world.onEvent = [&](const FakeJniEvent& event) {
+            if (event.kind == "create_java_vm") m.os.files[TrainingStem(event.detail) + ".classlist"] = "listed";
+        };
+        c.arrange(m);
+        // The fake's System.exit returns: the exit hook has run.
+        EXPECT_EQ(m.Launch(), c.exitCode);
+        EXPECT_EQ(m.CacheFiles(), Strings{});
+        EXPECT_TRUE(m.os.started.empty());
+    }
+}
+
 TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
     // Should the runtime ever refuse a cache's option, the next starts go
-    // without: only the training's job file is left, for an hour.
+    // without: only the training's mark is left, for an hour.
     LaunchMachine m;
     m.world.createResult = JNI_ERR;
     EXPECT_EQ(m.Launch(), -1);
     const Strings left = m.CacheFiles();
     ASSERT_EQ(left.size(), 1u);
-    EXPECT_EQ(left[0].substr(left[0].size() - 4), ".job");
+    EXPECT_EQ(left[0].substr(left[0].size() - 5), ".none");
     EXPECT_TRUE(m.os.started.empty());
 
     LaunchMachine next;
     next.os.files = m.os.files;
     EXPECT_EQ(next.Launch(), 0);
-    EXPECT_EQ(next.world.Creation().options, Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar"});
+    EXPECT_EQ(next.world.Creation().options,
+              (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
 }
 
 TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {

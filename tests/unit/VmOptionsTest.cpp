@@ -155,9 +155,12 @@ TEST(OptionTexts, EachFieldInItsPlace) {
     set.parameters = {"-Xmx1g", "-Dx=y"};
     set.libraryPath = {"C:\\native", "."};
     set.cache = {"-XX:SharedArchiveFile=C:\\cache\\a.jsa"};
+    set.command = JavaCommand("C:\\Apps\\app.jar", {"two words", ""});
+    // The command joined by spaces as java joins it, before the parameters.
     EXPECT_EQ(OptionTexts(set, WindowsLayout()),
-              (Options{"-Djava.class.path=a.jar;b.jar", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Xmx1g",
-                       "-Dx=y", "-Djava.library.path=C:\\native;.", "-XX:SharedArchiveFile=C:\\cache\\a.jsa"}));
+              (Options{"-Djava.class.path=a.jar;b.jar", "-Dsun.java.command=C:\\Apps\\app.jar two words ",
+                       "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Xmx1g", "-Dx=y",
+                       "-Djava.library.path=C:\\native;.", "-XX:SharedArchiveFile=C:\\cache\\a.jsa"}));
 }
 
 TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
@@ -184,8 +187,11 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
          "C:\\Windows;C:\\App\\bin;D:\\tools"},
         {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "D:\\tools",
          "C:\\Windows", "", "C:\\Windows;D:\\tools"},
-        {"Linux separators and PATH", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/", "/opt/native", "/opt/app/bin",
-         "/usr/bin", "-Djava.library.path=/opt/native:/opt/app/:.:/usr/bin:/usr/lib/jvm/jdk/lib",
+        // Linux: split like the class path; then what the runtime takes
+        // without the option (no LD_LIBRARY_PATH here), not . nor PATH.
+        {"Linux: both separators, the system's folders after", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/",
+         "/opt/native;/opt/more:%APP%", "/opt/app/bin", "/usr/bin",
+         "-Djava.library.path=/opt/native:/opt/more:C:\\App:/opt/app/:" + PosixLayout().systemLibraryFolders,
          "/usr/bin:/opt/app/bin"},
     };
     for (const Case& c : cases) {
@@ -207,6 +213,41 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         for (const std::string& call : os.calls) pathWrites += call == "SetEnv " + pathVariable;
         EXPECT_EQ(pathWrites, c.systemPath.empty() ? 0 : 1);
     }
+}
+
+TEST(BuildVmOptions, OnLinuxTheLibraryPathKeepsWhatTheRuntimeWouldTake) {
+    // Debian's 17 and Temurin's 25 take LD_LIBRARY_PATH's folders, then
+    // their own system folders; an empty entry stays, as they keep it.
+    struct Case {
+        const char* name;
+        bool set;
+        std::string inherited;
+        std::string between;  // after the executable's folder, before the system's folders
+    };
+    const Case cases[] = {
+        {"LD_LIBRARY_PATH unset", false, "", ""},
+        {"its folders in order", true, "/opt/a:/opt/b", "/opt/a:/opt/b:"},
+        {"set but empty", true, "", ":"},
+    };
+    const std::string system = PosixLayout().systemLibraryFolders;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeOs os;
+        os.environment = {{"PATH", "/usr/bin"}};
+        if (c.set) os.environment["LD_LIBRARY_PATH"] = c.inherited;
+        VmSettings settings;
+        settings.classPath = "a.jar";
+        settings.libraryPath = "/opt/native";
+        EXPECT_EQ(BuiltOptions(os, PosixLayout(), settings, "/jdk/", "/opt/app/"),
+                  (Options{"-Djava.class.path=a.jar",
+                           "-Djava.library.path=/opt/native:/opt/app/:" + c.between + system}));
+    }
+#if defined(__x86_64__)
+    // Every folder of either runtime's own list.
+    for (const char* folder : {"/usr/java/packages/lib", "/usr/lib/x86_64-linux-gnu/jni", "/lib/x86_64-linux-gnu",
+                               "/usr/lib/x86_64-linux-gnu", "/usr/lib/jni", "/usr/lib64", "/lib64", "/lib", "/usr/lib"})
+        EXPECT_NE((":" + system + ":").find(std::string(":") + folder + ":"), std::string::npos) << folder;
+#endif
 }
 
 TEST(SetRuntimeVariables, LibraryAndHomeOfTheRecord) {

@@ -112,6 +112,13 @@ TEST(JarManifest, MainSectionAttributes) {
                                         "--add-opens=java.desktop/sun.awt=ALL-UNNAMED",
                                         "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED",
                                         "--enable-native-access=ALL-UNNAMED"}));
+    // Pairs of modules the runtime lacks are passed over, as java -jar does.
+    std::vector<std::string> passedOver;
+    EXPECT_EQ(ManifestOptions(manifest, ParseRelease("MODULES=\"java.base java.logging\"\n"), &passedOver),
+              (std::vector<std::string>{"--add-opens=java.base/java.lang=ALL-UNNAMED",
+                                        "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED",
+                                        "--enable-native-access=ALL-UNNAMED"}));
+    EXPECT_EQ(passedOver, std::vector<std::string>{"java.desktop/sun.awt"});
     // A value continued on the next line is one value; LF-only line ends.
     EXPECT_EQ(ParseManifest("Main-Cl\n ass: x\nMain-Class: a.\n B\n").mainClass, "a.B");
     EXPECT_EQ(ParseManifest("Manifest-Version: 1.0\n").mainClass, "");

@@ -39,6 +39,10 @@ std::string BuiltInText(int id) {
     case 233: return TEXT_233;
     case 234: return TEXT_234;
     case 235: return TEXT_235;
+    case 236: return TEXT_236;
+    case 237: return TEXT_237;
+    case 238: return TEXT_238;
+    case 239: return TEXT_239;
     default: return std::string();
     }
 }

@@ -196,6 +196,7 @@ def test_branded_launcher_still_launches(linux_brand, launchers, icons, request,
     assert outcome.boxes == [], outcome.describe()
     assert outcome.code == 0, outcome.describe()
     creations = [e for e in read_log(app.log) if e["event"] == "create_java_vm"]
-    assert [c["options"] for c in creations] == [["-Djava.class.path=app.jar"]]
+    assert [c["options"] for c in creations] == [["-Djava.class.path=app.jar",
+                                                  "-Dsun.java.command=com.example.App one two words"]]
     mains = [e for e in read_log(app.log) if e["event"] == "main"]
     assert [[a["text"] for a in m["args"]] for m in mains] == [["one", "two words"]]

@@ -41,7 +41,8 @@ def test_java_home_is_tried_after_the_installed_runtimes(app, settings, newer_ru
 def test_trace_file_tells_every_decision(app, settings, jdks, tmp_path):
     trace = tmp_path / "trace.txt"
     above = max(j.major for j in jdks)
-    run = app(settings(java={"Minimum Version": str(above)}), env={"KX_LAUNCHER_TRACE": str(trace)})
+    run = app(settings(vm=f"-Dout={tmp_path / 'report.txt'}", java={"Minimum Version": str(above)}),
+              env={"KX_LAUNCHER_TRACE": str(trace)})
     assert run.code == 0, run.stderr
     text = trace.read_text()
     for expected in ["settings file ", "source JRE Path: not set", "source beside the executable: no runtime",
@@ -51,6 +52,6 @@ def test_trace_file_tells_every_decision(app, settings, jdks, tmp_path):
 
 
 def test_no_trace_file_without_the_variable(app, settings, tmp_path):
-    run = app(settings())
+    run = app(settings(vm=f"-Dout={tmp_path / 'report.txt'}"))
     assert run.code == 0, run.stderr
     assert not list(tmp_path.rglob("trace*"))

@@ -1,10 +1,11 @@
 # The Java main method on every installed JDK: its arguments, its exceptions,
 # the threads it leaves behind, and the failures before it can run.
 import os
+import subprocess
 
 import pytest
 
-from e2e.harness import read_report
+from e2e.harness import Started, install, linux_environment, read_report, wait_for
 
 ARGUMENT_CASES = {
     "none": [],
@@ -37,11 +38,20 @@ def test_single_byte_locale_argument_is_decoded_with_the_native_encoding(jdk, ap
         f"file.encoding={properties['file.encoding']}"
 
 
-def test_exception_out_of_main_is_printed_and_exits_0(jdk, app, settings):
-    run = app(settings("fixture.Throws", jdk=jdk))
-    assert run.code == 0, run.describe()
+@pytest.mark.parametrize("args, code", [
+    ((), 1),
+    # The code is decided once the application's last thread has ended.
+    (("linger",), 1),
+    (("exit-later=5",), 5),
+], ids=["alone", "a thread outlives it", "a thread calls System.exit later"])
+def test_exception_out_of_main_is_printed_and_exits_as_java_does(jdk, app, settings, fixture_classes, args, code):
+    run = app(settings("fixture.Throws", jdk=jdk), args)
+    assert run.code == code, run.describe()
     assert "java.lang.IllegalStateException: thrown out of fixture main" in run.stderr, run.describe()
     assert "at fixture.Throws.main" in run.stderr, run.describe()
+    java = subprocess.run([str(jdk.home / "bin" / "java"), "-cp", str(fixture_classes), "fixture.Throws", *args],
+                          env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == code, java.stderr
 
 
 def test_non_daemon_thread_keeps_the_process_alive(jdk, app, settings, tmp_path):
@@ -92,3 +102,36 @@ def test_heap_size_as_share_of_physical_memory(parameter, percent, jdk, app, set
     physical = os.sysconf("SC_PAGE_SIZE") * os.sysconf("SC_PHYS_PAGES")
     share = int(read_report(report)[0]["maxMemory"]) * 100 / physical
     assert percent * 0.75 <= share <= percent * 1.25, f"{parameter}: max heap is {share:.1f}% of physical memory"
+
+
+def test_the_command_and_the_launcher_are_named_as_java_names_them(jdk, app, settings, fixture_classes, tmp_path):
+    args = ["one", "two words", ""]
+    show = "-Dshow=sun.java.command,sun.java.launcher"
+    report = tmp_path / "report.txt"
+    run = app(settings(jdk=jdk, vm=f"-Dout={report} {show}"), args)
+    assert run.code == 0, run.describe()
+    by_java = tmp_path / "java.txt"
+    java = subprocess.run([str(jdk.home / "bin" / "java"), f"-Dout={by_java}", show, "-cp", str(fixture_classes),
+                           "fixture.WriteArgs", *args], env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == 0, java.stderr
+    properties = read_report(report)[0]
+    assert properties["sun.java.command"] == read_report(by_java)[0]["sun.java.command"] == \
+        "fixture.WriteArgs one two words "
+    assert properties["sun.java.launcher"] == "kx-launcher"
+
+
+def test_jcmd_lists_the_command(jdk, settings, tmp_path):
+    jcmd = jdk.home / "bin" / "jcmd"
+    if not jcmd.exists():
+        pytest.skip(f"{jdk.name} has no jcmd")
+    report = tmp_path / "report.txt"
+    exe = install(tmp_path / "app", settings("fixture.Secondary", jdk=jdk, vm=f"-Dout={report} -Dstay=60000"))
+    started = Started(exe, ["first", "second"], linux_environment())
+    try:
+        assert wait_for(report.exists, 60), "the application did not start"
+        listed = subprocess.run([str(jcmd), "-l"], env=linux_environment(), capture_output=True, text=True,
+                                timeout=120)
+    finally:
+        started.process.kill()
+        started.wait()
+    assert f"{started.process.pid} fixture.Secondary first second" in listed.stdout.splitlines(), listed.stdout

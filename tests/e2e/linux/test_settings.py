@@ -1,10 +1,14 @@
 # The settings file: where it is found, the two required keys, and the JVM
 # options built from it.
 import os
+import shutil
+import subprocess
+import tempfile
+from pathlib import Path
 
 import pytest
 
-from e2e.harness import read_report
+from e2e.harness import install, linux_environment, read_report
 
 # executable name, sub-folder it lies in, name of the settings file it reads
 SETTINGS_NAME_CASES = {
@@ -56,6 +60,39 @@ def test_missing_required_key_shows_its_message_and_exits_255(case, jdks, app, s
     assert run.stdout == "", case
 
 
+def test_a_section_without_its_bracket_is_named_after_the_message(jdks, app, settings, tmp_path):
+    trace = tmp_path / "trace.txt"
+    run = app(b"[Java Runtime Environment]\nMain Class=fixture.WriteArgs\nJRE Path=" + bytes(jdks[0].home) +
+              b"\n\n[Class Path\nClass Path=/opt/classes\n", env={"KX_LAUNCHER_TRACE": str(trace)})
+    line = f"Settings file {run.folder / 'app.ini'}, line 5: \"[Class Path\" looks like a section, but its ']' is missing."
+    assert run.code == 255, run.describe()
+    assert run.stderr == CLASS_PATH_MISSING + "\n" + line + "\n", run.describe()
+    assert line in trace.read_text()
+
+
+def test_a_settings_file_the_user_cannot_read_is_named_with_the_reason(jdks, settings, tmp_path):
+    # As root every file can be read: the start runs as a user without rights
+    # to the file.
+    setpriv = shutil.which("setpriv")
+    if os.geteuid() == 0 and not setpriv:
+        pytest.skip("running as root without setpriv, which would start the launcher as another user")
+    folder = Path(tempfile.mkdtemp(prefix="unreadable-"))
+    try:
+        folder.chmod(0o755)
+        exe = install(folder, settings(jdk=jdks[0]))
+        (folder / "app.ini").chmod(0o000)
+        command = [str(exe)]
+        if os.geteuid() == 0:
+            command = [setpriv, "--reuid=65534", "--regid=65534", "--clear-groups", "--"] + command
+        run = subprocess.run(command, cwd=folder, env=linux_environment(), capture_output=True, text=True,
+                             timeout=120)
+    finally:
+        shutil.rmtree(folder)
+    assert run.returncode == 255, run.stderr
+    assert run.stderr == (MAIN_CLASS_MISSING + f"\nSettings file cannot be read: {folder / 'app.ini'} "
+                          "(Permission denied)\n"), run.stderr
+
+
 def OptionCases(classes, folder):
     """(JVM parameters, Library Path, environment, property, expected value or
     a test of the value)."""
@@ -83,6 +120,29 @@ def test_vm_options_built_from_the_settings(jdks, app, settings, fixture_classes
             assert expected(value), f"{case}: {name}={value}"
         else:
             assert value == expected, f"{case}: {name}"
-        # The runtime's lib folder closes the library path.
-        if library_path:
-            assert os.path.realpath(value.rsplit(":", 1)[1]) == str(jdks[0].real_home / "lib"), f"{case}: {value}"
+
+
+def test_the_library_path_keeps_every_folder_the_runtime_would_search(jdk, app, settings, fixture_classes, tmp_path):
+    # What java gives java.library.path without the option, LD_LIBRARY_PATH
+    # first: every folder of it, in its order, follows the setting's folders
+    # and the application's own; neither the current folder nor PATH.
+    env = {"LD_LIBRARY_PATH": "/opt/e2e-ld", "PATH": "/opt/e2e-bin:/usr/bin:/bin"}
+    by_java = tmp_path / "java.txt"
+    java = subprocess.run([str(jdk.home / "bin" / "java"), f"-Dout={by_java}", "-Dshow=java.library.path", "-cp",
+                           str(fixture_classes), "fixture.WriteArgs"], env=linux_environment(env),
+                          capture_output=True, timeout=120)
+    assert java.returncode == 0, java.stderr
+    default = read_report(by_java)[0]["java.library.path"].split(":")
+    assert default[0] == "/opt/e2e-ld"
+    folder = tmp_path / "app"
+    report = tmp_path / "report.txt"
+
+    run = app(settings(jdk=jdk, vm=f"-Dout={report} -Dshow=java.library.path",
+                       java={"Library Path": "/opt/e2e-a;/opt/e2e-b:/opt/e2e-c"}), env=env, folder=folder)
+
+    assert run.code == 0, run.describe()
+    given = read_report(report)[0]["java.library.path"].split(":")
+    assert given[:4] == ["/opt/e2e-a", "/opt/e2e-b", "/opt/e2e-c", f"{folder}/"]
+    rest = given[4:]
+    assert [entry for entry in rest if entry in default] == default, rest
+    assert "." not in given and "/opt/e2e-bin" not in given

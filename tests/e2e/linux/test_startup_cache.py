@@ -13,7 +13,7 @@ from pathlib import Path
 
 import pytest
 
-from e2e.harness import Started, linux_environment, run_launcher, wait_for
+from e2e.harness import Started, install, linux_environment, run_launcher, wait_for
 
 
 def takes_a_cache(jdk):
@@ -177,12 +177,12 @@ def test_made_by_one_start_and_used_by_the_next(cached):
 
 
 def test_an_application_that_ends_the_process_itself(cached):
-    """System.exit: the runtime's exit hook finishes the training, and the
-    exit code is the application's."""
+    """System.exit(0): the runtime's exit hook finishes the training, and the
+    exit code is the application's (another code than 0 trains nothing)."""
     app = cached
-    run = app.run("exit=3")
-    assert run.code == 3, run.describe()
-    assert "this start trains" in app.traced() and "exit code 3 (System.exit)" in app.traced(), app.traced()
+    run = app.run("exit=0")
+    assert run.code == 0, run.describe()
+    assert "this start trains" in app.traced() and "exit code 0 (System.exit)" in app.traced(), app.traced()
     app.settle()
     run = app.run("exit=4")
     assert run.code == 4, run.describe()
@@ -334,3 +334,56 @@ def test_a_start_while_the_cache_is_made_runs_the_application(cached):
     assert run.code == 0, run.describe()
     assert [line.split(" |")[0] for line in app.outputs()] == ["main trains", "main next"]
     app.settle()
+
+
+def test_the_cache_adds_nothing_to_what_the_application_prints(jdk, fixture_classes, tmp_path):
+    # Java 17 prints a class-data warning on standard output when it trains
+    # on reflection's generated classes; a command-line tool's output must
+    # be java's, at its first start as at the next.
+    if not takes_a_cache(jdk):
+        pytest.skip(f"{jdk.name} takes no startup cache")
+    jar = tmp_path / "reflective.jar"
+    with zipfile.ZipFile(jar, "w") as archive:
+        archive.writestr("META-INF/MANIFEST.MF", "Manifest-Version: 1.0\n\n")
+        for compiled in (fixture_classes / "fixture").glob("Reflective*.class"):
+            archive.write(compiled, "fixture/" + compiled.name)
+    java = subprocess.run([str(jdk.home / "bin" / "java"), "-cp", str(jar), "fixture.Reflective"],
+                          env=linux_environment(), capture_output=True, timeout=120)
+    assert java.returncode == 0 and java.stdout == b"sum 50\n", java
+    app = CachedApp(tmp_path / "app", jar, jdk)
+    app.java = {"Main Class": "fixture.Reflective", "JRE Path": str(jdk.home), "Startup Cache": "auto"}
+    app.class_path = str(app.jar)
+    for start in ("this start trains", "used: "):
+        exe = install(app.folder, app.settings(), "app")
+        app.trace.unlink(missing_ok=True)
+        run = subprocess.run([str(exe)], cwd=app.folder, env=linux_environment(app.environment()),
+                             capture_output=True, timeout=120)
+        assert "startup cache: " + start in app.traced(), app.traced()
+        assert (run.returncode, run.stdout, run.stderr) == (0, java.stdout, java.stderr), run
+        app.settle()
+
+
+@pytest.mark.parametrize("ending", ["System.exit(3)", "killed"])
+def test_a_training_start_that_fails_or_is_killed_leaves_the_next_start_to_train(cached, ending):
+    if ending == "killed":
+        install(cached.folder, cached.settings(), "app")
+        started = cached.spawn("sleep=60000")
+        # Training: its job file is there, and main runs.
+        assert wait_for(lambda: cached.outputs(), 60), cached.cache_files()
+        assert any(n.endswith(".job") for n in cached.cache_files()), cached.cache_files()
+        started.process.kill()
+        started.wait()
+    else:
+        run = cached.run("exit=3")
+        assert run.code == 3, run.describe()
+        assert "startup cache: this start trains" in cached.traced(), cached.traced()
+        assert "startup cache: the application did not end normally" in cached.traced(), cached.traced()
+        assert cached.cache_files() == [], cached.cache_files()
+
+    run = cached.run("next")
+    assert run.code == 0, run.describe()
+    assert "startup cache: this start trains" in cached.traced(), cached.traced()
+    cached.settle()
+    run = cached.run("then")
+    assert run.code == 0, run.describe()
+    assert "startup cache: used: " in cached.traced(), cached.traced()

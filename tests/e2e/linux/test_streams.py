@@ -49,6 +49,6 @@ def test_exception_out_of_main_goes_to_the_error_file(jdk, app, settings, tmp_pa
     folder = tmp_path / "app"
     run = app(settings("fixture.Throws", jdk=jdk, application={"Error File": str(folder / "err.txt")}),
               folder=folder)
-    assert run.code == 0, run.describe()
+    assert run.code == 1, run.describe()
     assert "java.lang.IllegalStateException: thrown out of fixture main" in (folder / "err.txt").read_text()
     assert "IllegalStateException" not in run.stderr, run.describe()

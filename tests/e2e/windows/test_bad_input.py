@@ -10,13 +10,15 @@ import time
 
 import pytest
 
-from e2e.harness import (MINUS_ONE, MINUS_ONE_UNIX, App, bitmap_bytes, garbage, read_area, reg_string, robot_events,
-                         win_path)
+from e2e.harness import (MINUS_ONE, MINUS_ONE_UNIX, App, bitmap_bytes, find_jdks, garbage, read_area, reg_string,
+                         robot_events, win_path)
 
 JRE = "Java Runtime Environment"
 JRE_KEY = "Software\\JavaSoft\\Java Runtime Environment"
 NO_MAIN_CLASS = "Main class was not specified in INI file."
 LOAD_FAILED = "Failed to load Java VM library: {jvm} (errno = {code}).\n"
+NOT_WINDOWS = ("This launcher loads only Windows DLLs built for 64-bit (x64), and this file is none: the runtime is "
+               "not one for Windows, or the file is damaged.")
 NO_EXPORTS = "Windows exception: cannot find CreateJavaVM JNI (errno = 127).\n"
 
 
@@ -105,11 +107,15 @@ def test_settings_files(app, case):
         assert outcome.code == MINUS_ONE
         assert outcome.log == []
     else:
-        assert_launched(outcome, case.get("main", "com/example/App"))
+        main = case.get("main", "com/example/App")
+        assert_launched(outcome, main)
         options = outcome.vm_creation()["options"]
+        # The class path, what the start names (its class and argument),
+        # then the parameters.
+        expected = case["options"][:1] + ["-Dsun.java.command=%s x" % main.replace("/", ".")] + case["options"][1:]
         # Compare lengths first: a mismatch of megabytes is no message to read.
-        assert [len(o) for o in options] == [len(o) for o in case["options"]]
-        assert options == case["options"]
+        assert [len(o) for o in options] == [len(o) for o in expected]
+        assert options == expected
 
 
 # ---------------------------------------------------------------- registry values
@@ -201,9 +207,10 @@ def test_a_thousand_version_keys(app):
 # {jvm} for its path; `not_found` says the search went on and found nothing,
 # with these words in the JRE Not Found text.
 LIBRARY_CASES = [
-    dict(name="empty file", jvm=b"", box=LOAD_FAILED, code=193),
-    dict(name="text file", jvm=b"this is no library\r\n", box=LOAD_FAILED, code=193),
-    dict(name="MZ header and nothing else", jvm=b"MZ" + bytes(62), box=LOAD_FAILED, code=193),
+    dict(name="empty file", jvm=b"", box=LOAD_FAILED + NOT_WINDOWS, code=193),
+    dict(name="text file", jvm=b"this is no library\r\n", box=LOAD_FAILED + NOT_WINDOWS, code=193),
+    dict(name="MZ header and nothing else", jvm=b"MZ" + bytes(62), box=LOAD_FAILED + NOT_WINDOWS, code=193),
+    dict(name="a Linux runtime's library", jvm="libjvm.so", box=LOAD_FAILED + NOT_WINDOWS, code=193),
     dict(name="a folder named jvm.dll", jvm=None, box=LOAD_FAILED, code=5),
     dict(name="a DLL without the two exports", jvm="standinrt.dll", box=NO_EXPORTS),
     dict(name="the i686 stand-in under the x64 launcher", jvm="i686",
@@ -226,6 +233,11 @@ def test_jvm_libraries(app, programs, programs32, case):
             library.mkdir()
         elif isinstance(jvm, bytes):
             library.write_bytes(jvm)
+        elif jvm == "libjvm.so":
+            linux = find_jdks()
+            if not linux:
+                pytest.skip("no Linux runtime under /usr/lib/jvm")
+            shutil.copy(linux[0].home / "lib" / "server" / "libjvm.so", library)
         else:
             shutil.copy(programs.standin / jvm, library)
     # No runtime elsewhere may stand in for it.

@@ -37,7 +37,8 @@ def test_java_streams_reach_the_pipes_and_no_window_appears(console_app):
 FAILURES = [
     dict(name="no class path", class_path=None, stderr="Java Class Path was not specified in INI file."),
     dict(name="library is no DLL", jvm=b"MZ not really",
-         stderr="Failed to load Java VM library: {jvm} (errno = 193).\n"),
+         stderr="Failed to load Java VM library: {jvm} (errno = 193).\nThis launcher loads only Windows DLLs built "
+                "for 64-bit (x64), and this file is none: the runtime is not one for Windows, or the file is damaged."),
     dict(name="VM refuses to start", env={"STANDIN_CREATE_RESULT": "-1"},
          stderr="JNI exception: failed to create the Java VM.\n"),
     dict(name="the VM cannot start, in its own words",

@@ -16,7 +16,10 @@ def test_arguments_options_and_environment_reach_the_vm(app):
     assert outcome.boxes == []
     assert outcome.code == 0
     created = outcome.vm_creation()
-    assert created["options"] == ["-Djava.class.path=app.jar"]
+    # sun.java.command as java gives it: the class, then the arguments
+    # joined by spaces, in the code page.
+    assert created["options"] == ["-Djava.class.path=app.jar",
+                                  "-Dsun.java.command=com.example.App one two words -nosplash  caf\xe9"]
     assert created["ignoreUnrecognized"] is False
     # jvm.dll's own dependency lies only in the home's bin folder.
     assert created["runtime"] == "standinrt"
@@ -36,7 +39,8 @@ def test_arguments_options_and_environment_reach_the_vm(app):
     dict(name="no class path", class_path=None,
          text="Java Class Path was not specified in INI file."),
     dict(name="library is no DLL", jvm=b"MZ not really",
-         text="Failed to load Java VM library: {jvm} (errno = 193).\n"),
+         text="Failed to load Java VM library: {jvm} (errno = 193).\nThis launcher loads only Windows DLLs built "
+              "for 64-bit (x64), and this file is none: the runtime is not one for Windows, or the file is damaged."),
     dict(name="library without JNI_GetDefaultJavaVMInitArgs", jvm="jvm_noinit.dll",
          text="Windows exception: cannot find CreateJavaVM JNI (errno = 127).\n"),
     dict(name="VM refuses to start", env={"STANDIN_CREATE_RESULT": "-1"},
@@ -83,7 +87,10 @@ def test_failures_show_one_error_box_and_exit_with_minus_one(app, case):
 
 
 @pytest.mark.parametrize("case", [
-    dict(name="main throws", env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom"}, code=0),
+    dict(name="main throws", env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom"}, code=1),
+    # Decided once the application's last thread has ended.
+    dict(name="main throws, a thread outlives it",
+         env={"STANDIN_MAIN_THROWS": "java/lang/IllegalStateException:boom", "STANDIN_LINGER_MS": "300"}, code=1),
     dict(name="detach fails", env={"STANDIN_DETACH_FAILS": "1"}, code=MINUS_ONE),
 ], ids=lambda c: c["name"])
 def test_silent_outcomes_of_main(app, case):

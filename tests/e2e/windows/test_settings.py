@@ -27,15 +27,15 @@ def test_vm_parameters_library_path_and_system_path(app):
 
     created = outcome.vm_creation()
     options = created["options"]
-    assert options[0] == "-Djava.class.path=app.jar"
+    assert options[:2] == ["-Djava.class.path=app.jar", "-Dsun.java.command=com.example.App"]
     # 10 % of the physical memory Wine reports, in kilobytes.
     total_kb = int(open("/proc/meminfo").read().split("MemTotal:")[1].split()[0])
-    heap_kb = int(options[1][len("-Xmx"):-1])
-    assert options[1].startswith("-Xmx") and options[1].endswith("K")
+    heap_kb = int(options[2][len("-Xmx"):-1])
+    assert options[2].startswith("-Xmx") and options[2].endswith("K")
     assert abs(heap_kb - total_kb // 10) <= total_kb // 100
-    assert options[2:5] == ["-Dapp.home=C:\\Program Files\\App", "-Duser=alice",
+    assert options[3:6] == ["-Dapp.home=C:\\Program Files\\App", "-Duser=alice",
                             "-Dundefined=%NOT_DEFINED_ANYWHERE%"]
-    library = options[5]
+    library = options[6]
     assert library.startswith("-Djava.library.path=C:\\native;" + win_path(app.folder) + "\\;.;")
     assert library.endswith(";" + win_path(home) + "\\lib")
     path = created["env"]["Path"]

@@ -14,7 +14,7 @@ from pathlib import Path
 
 import pytest
 
-from e2e.harness import win_path, wait_for
+from e2e.harness import MAIN_CLASS, win_path, wait_for
 
 CLASS_LIST = "-XX:DumpLoadedClassList="
 # Where Wine takes a program's %LOCALAPPDATA% from: the user's volatile
@@ -23,10 +23,11 @@ VOLATILE_ENVIRONMENT = r"HKCU\Volatile Environment"
 
 # How the application ends, the stand-in's variables for it, and the exit
 # code: the teardown finishes the training when main returns, the runtime's
-# exit hook when the application calls System.exit.
+# exit hook when the application calls System.exit (with 0: only a start that
+# ran normally trains).
 ENDINGS = [
     ("main returns", {}, 0),
-    ("System.exit", {"STANDIN_MAIN_EXIT": "3"}, 3),
+    ("System.exit", {"STANDIN_MAIN_EXIT": "0"}, 0),
 ]
 
 
@@ -78,6 +79,14 @@ def class_path(app):
     return "-Djava.class.path=" + win_path(app.folder / "app.jar")
 
 
+# What every start without arguments names in sun.java.command.
+COMMAND = "-Dsun.java.command=" + MAIN_CLASS
+# What a start with a cache gives before the cache's own options: the
+# runtime's class-data warnings stay off the application's streams.
+QUIET_17 = "-Xlog:cds*=off"
+QUIET_25 = "-Xlog:cds*=off,aot*=off"
+
+
 def created(app):
     """The VM's creation by the start running now, once the stand-in has logged it."""
     def logged():
@@ -116,15 +125,15 @@ def test_a_training_lists_its_classes_in_the_users_local_application_data(app, l
     assert outcome.boxes == [] and outcome.code == 0, outcome.describe()
     options = outcome.vm_creation()["options"]
     folder = cache_folder(local, options)
-    assert options[0] == class_path(app)
-    assert re.fullmatch(re.escape(CLASS_LIST + folder) + r"[0-9a-f]{8}-[0-9a-f]{16}-p\d+\.classlist", options[1]), \
+    assert options[:3] == [class_path(app), COMMAND, QUIET_25]
+    assert re.fullmatch(re.escape(CLASS_LIST + folder) + r"[0-9a-f]{8}-[0-9a-f]{16}-p\d+\.classlist", options[3]), \
         options
-    assert len(options) == 2, options
-    # The stand-in lists nothing: the training leaves only its job file,
-    # which keeps the next starts from training again at once.
-    assert [Path(name).suffix for name in listing(folder)] == [".job"]
+    assert len(options) == 4, options
+    # The stand-in lists nothing: the training leaves only its mark, which
+    # keeps the next starts from training again at once.
+    assert [Path(name).suffix for name in listing(folder)] == [".none"]
     assert "startup cache: no cache was made" in trace.read_text(errors="replace")
-    assert app.start().vm_creation()["options"] == options[:1]
+    assert app.start().vm_creation()["options"] == options[:2]
 
 
 @pytest.mark.parametrize("ending", ENDINGS, ids=[e[0] for e in ENDINGS])
@@ -140,14 +149,14 @@ def test_an_aot_cache_is_created_in_the_background_and_used(app, local_app_data,
     started = app.spawn(env=dict(env, STANDIN_MAIN_SLEEP_MS="4000", **ends))
     options = created(app)["options"]
     folder = cache_folder(local, options)
-    linux_path(options[1][len(CLASS_LIST):]).write_bytes(b"java/lang/Object id: 0\n")
+    linux_path(options[3][len(CLASS_LIST):]).write_bytes(b"java/lang/Object id: 0\n")
     outcome = started.wait()
     assert outcome.boxes == [] and outcome.code == code, outcome.describe()
 
     # java ran in the background with the job file: the archive's options,
     # then the start's, JDK_JAVA_OPTIONS emptied.
     assert wait_for(lambda: java_log.exists() and "done" in java_log.read_text(), 60), "java never ran"
-    stem = options[1][len(CLASS_LIST):-len(".classlist")]
+    stem = options[3][len(CLASS_LIST):-len(".classlist")]
     assert java_log.read_text().splitlines() == [
         "argument=-Xshare:dump", "argument=-XX:SharedClassListFile=" + stem + ".classlist",
         "argument=-XX:SharedArchiveFile=" + stem + ".aot", "argument=-XX:+AOTClassLinking",
@@ -156,9 +165,9 @@ def test_an_aot_cache_is_created_in_the_background_and_used(app, local_app_data,
     # Once java has ended, a start gives the cache its final name, with its
     # size, and uses it; nothing of the training is left.
     def used():
-        return app.start(env=env).vm_creation()["options"][1:]
+        return app.start(env=env).vm_creation()["options"][2:]
     complete = stem[:stem.rfind("-")] + "-4096.aot"
-    assert wait_for(used, 60) == ["-XX:AOTCache=" + complete]
+    assert wait_for(used, 60) == [QUIET_25, "-XX:AOTCache=" + complete]
     assert listing(folder) == [complete[len(folder):]]
 
 
@@ -172,26 +181,28 @@ def test_a_dynamic_archive_written_read_only_is_renamed_used_and_removed_once_st
     started = app.spawn(env=dict(STANDIN_MAIN_SLEEP_MS="3000", **ends))
     options = created(app)["options"]
     folder = cache_folder(local, options)
-    assert options[1].startswith("-XX:ArchiveClassesAtExit=") and options[1].endswith(".jsa"), options
+    assert options[2] == QUIET_17, options
+    assert options[3].startswith("-XX:ArchiveClassesAtExit=") and options[3].endswith(".jsa"), options
     # The runtime writes its archive read-only.
-    archive = linux_path(options[1].split("=", 1)[1])
+    archive = linux_path(options[3].split("=", 1)[1])
     archive.write_bytes(b"j" * 700)
     os.chmod(archive, 0o444)
     outcome = started.wait()
     assert outcome.boxes == [] and outcome.code == code, outcome.describe()
 
-    stem = options[1].split("=", 1)[1][:-len(".jsa")]
+    stem = options[3].split("=", 1)[1][:-len(".jsa")]
     complete = stem[:stem.rfind("-")] + "-700.jsa"
     assert listing(folder) == [complete[len(folder):]]
-    assert app.start().vm_creation()["options"] == [options[0], "-XX:SharedArchiveFile=" + complete]
+    assert app.start().vm_creation()["options"] == [options[0], COMMAND, QUIET_17,
+                                                    "-XX:SharedArchiveFile=" + complete]
 
     # A changed jar: the old archive goes, read-only or not.
     (app.folder / "app.jar").write_bytes(b"a changed jar")
-    training = app.start().vm_creation()["options"][1]
+    training = app.start().vm_creation()["options"][3]
     assert training.startswith("-XX:ArchiveClassesAtExit="), training
-    # What is left is the new training's job file (the stand-in wrote no
+    # What is left is the new training's mark (the stand-in wrote no
     # archive).
-    assert listing(folder) == [training[training.rfind("\\") + 1:-len(".jsa")] + ".job"]
+    assert listing(folder) == [training[training.rfind("\\") + 1:-len(".jsa")] + ".none"]
 
 
 # A runtime that gets no cache, or options that set class data up
@@ -220,7 +231,7 @@ def test_runtimes_and_options_that_get_no_cache(app, local_app_data, case):
     outcome = app.start(env={"KX_LAUNCHER_TRACE": win_path(trace)})
 
     assert outcome.boxes == [] and outcome.code == 0, outcome.describe()
-    assert outcome.vm_creation()["options"] == [class_path(app)] + ([vm] if vm else [])
+    assert outcome.vm_creation()["options"] == [class_path(app), COMMAND] + ([vm] if vm else [])
     assert "startup cache: none, " + why in trace.read_text(errors="replace").splitlines()
     # Nothing was made for the user.
     assert list(folder.iterdir()) == []

@@ -79,6 +79,13 @@
 #define TEXT_232 "Failed to load Java VM library: %s (%s).\n"
 #define IDS_SYSTEM_ERROR_BECAUSE 233
 #define TEXT_233 "System error: %s (%s).\n"
+// The Java VM died of a fatal error after it started: with the file of its
+// report (234), or when no report is to be found (235).
+#define IDS_VM_CRASHED_REPORT 234
+#define TEXT_234 "The application stopped unexpectedly: its Java VM met a fatal error. The VM's report is in %s"
+#define IDS_VM_CRASHED 235
+#define TEXT_235 "The application stopped unexpectedly: its Java VM met a fatal error."
+
 // Text 202 on systems other than Windows.
 #define TEXT_202_POSIX "System error: %s (errno = %d).\n"
 

@@ -15,6 +15,7 @@
 #include "ui/UserInterface.h"
 #include "vm/JavaVm.h"
 #include "vm/SecondaryMain.h"
+#include "vm/ErrorReport.h"
 #include "vm/StartupCache.h"
 #include "vm/VmOptions.h"
 
@@ -78,6 +79,7 @@ private:
     bool MainClassMissing(const LaunchPlace& place);
     static void VmStartFailed(void* context, const Message& failure);
     static void ApplicationExiting(void* context, int code);
+    static void VmCrashed(void* context);
     // The startup cache's work after the VM: from the teardown, or from the
     // runtime's exit hook when the application ends the process.
     void FinishCache();
@@ -90,6 +92,9 @@ private:
     // Decided before the VM; finished after it, or as the application ends
     // the process.
     CachePlan cache_;
+    // The fatal error report's file as the VM takes it (%p for the process
+    // id); empty: the VM's default place.
+    std::string errorReport_;
     bool splashStarted_ = false;
     // What serves the hand-overs once the VM is up; declared before the
     // dispatcher, whose serving threads call it.

@@ -168,25 +168,26 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         std::string pathBefore;
         std::string libraryOption;  // empty: none appended
         std::string pathAfter;
+        Options libraryFolders;  // joined the search for native libraries' dependencies
     };
     const Case cases[] = {
         {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "", "C:\\Windows", "",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "C:\\native", "",
          "C:\\Windows", "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "%APP%\\native", "",
          "C:\\Windows", "-Djava.library.path=C:\\App\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"system path extends Path after the library path took it", WindowsLayout(), "C:\\Apps\\Tool\\",
          "C:\\jre\\", "C:\\native", "%APP%\\bin;D:\\tools", "C:\\Windows",
          "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows;C:\\App\\bin;D:\\tools"},
+         "C:\\Windows;C:\\App\\bin;D:\\tools", {"C:\\App\\bin", "D:\\tools"}},
         {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "D:\\tools",
-         "C:\\Windows", "", "C:\\Windows;D:\\tools"},
+         "C:\\Windows", "", "C:\\Windows;D:\\tools", {"D:\\tools"}},
         {"Linux separators and PATH", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/", "/opt/native", "/opt/app/bin",
          "/usr/bin", "-Djava.library.path=/opt/native:/opt/app/:.:/usr/bin:/usr/lib/jvm/jdk/lib",
-         "/usr/bin:/opt/app/bin"},
+         "/usr/bin:/opt/app/bin", {"/opt/app/bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,7 +199,8 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         settings.libraryPath = c.libraryPath;
         settings.systemPath = c.systemPath;
         const Options options = BuiltOptions(os, c.layout, settings, c.home, c.executableFolder);
-        ExtendSearchPath(os, c.layout, settings);
+        EXPECT_EQ(ExtendSearchPath(os, c.layout, settings), Options{});
+        EXPECT_EQ(os.libraryFolders, c.libraryFolders);
         Options expected{"-Djava.class.path=a.jar"};
         if (!c.libraryOption.empty()) expected.push_back(c.libraryOption);
         EXPECT_EQ(options, expected);
@@ -207,6 +209,19 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         for (const std::string& call : os.calls) pathWrites += call == "SetEnv " + pathVariable;
         EXPECT_EQ(pathWrites, c.systemPath.empty() ? 0 : 1);
     }
+}
+
+// A "System Path" folder that cannot join the search (it does not exist) is
+// said, and the others still join it and the search path.
+TEST(BuildVmOptionsAndExtendSearchPath, SystemPathFolderThatCannotServeLibraries) {
+    FakeOs os;
+    os.environment = {{"Path", "C:\\Windows"}};
+    os.unaddableFolders = {"C:\\gone"};
+    VmSettings settings;
+    settings.systemPath = "C:\\gone;;D:\\tools";
+    EXPECT_EQ(ExtendSearchPath(os, WindowsLayout(), settings), Options{"C:\\gone"});
+    EXPECT_EQ(os.libraryFolders, Options{"D:\\tools"});
+    EXPECT_EQ(os.environment["Path"], "C:\\Windows;C:\\gone;;D:\\tools");
 }
 
 TEST(SetRuntimeVariables, LibraryAndHomeOfTheRecord) {

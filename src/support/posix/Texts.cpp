@@ -37,6 +37,8 @@ std::string BuiltInText(int id) {
     case 231: return TEXT_231;
     case 232: return TEXT_232;
     case 233: return TEXT_233;
+    case 234: return TEXT_234;
+    case 235: return TEXT_235;
     default: return std::string();
     }
 }

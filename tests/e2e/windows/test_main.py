@@ -16,10 +16,7 @@ def test_arguments_options_and_environment_reach_the_vm(app):
     assert outcome.boxes == []
     assert outcome.code == 0
     created = outcome.vm_creation()
-    # And where a fatal error's report goes (test_fatal_error.py).
-    assert created["options"][0] == "-Djava.class.path=app.jar"
-    [report] = created["options"][1:]
-    assert report.startswith("-XX:ErrorFile=") and report.endswith("\\hs_err_pid%p.log")
+    assert created["options"] == ["-Djava.class.path=app.jar"]
     assert created["ignoreUnrecognized"] is False
     # jvm.dll's own dependency lies only in the home's bin folder.
     assert created["runtime"] == "standinrt"

@@ -102,12 +102,6 @@ def cache_folder(local, options):
     return folder
 
 
-def vm_options(outcome):
-    """The VM's options without the fatal error report's (test_fatal_error.py),
-    which a start with a %LOCALAPPDATA% always has."""
-    return [o for o in outcome.vm_creation()["options"] if not o.startswith("-XX:ErrorFile=")]
-
-
 def listing(folder):
     return sorted(p.name for p in linux_path(folder).iterdir())
 
@@ -120,7 +114,7 @@ def test_a_training_lists_its_classes_in_the_users_local_application_data(app, l
     outcome = app.start(env={"KX_LAUNCHER_TRACE": win_path(trace)})
 
     assert outcome.boxes == [] and outcome.code == 0, outcome.describe()
-    options = vm_options(outcome)
+    options = outcome.vm_creation()["options"]
     folder = cache_folder(local, options)
     assert options[0] == class_path(app)
     assert re.fullmatch(re.escape(CLASS_LIST + folder) + r"[0-9a-f]{8}-[0-9a-f]{16}-p\d+\.classlist", options[1]), \
@@ -130,7 +124,7 @@ def test_a_training_lists_its_classes_in_the_users_local_application_data(app, l
     # which keeps the next starts from training again at once.
     assert [Path(name).suffix for name in listing(folder)] == [".job"]
     assert "startup cache: no cache was made" in trace.read_text(errors="replace")
-    assert vm_options(app.start()) == options[:1]
+    assert app.start().vm_creation()["options"] == options[:1]
 
 
 @pytest.mark.parametrize("ending", ENDINGS, ids=[e[0] for e in ENDINGS])
@@ -162,7 +156,7 @@ def test_an_aot_cache_is_created_in_the_background_and_used(app, local_app_data,
     # Once java has ended, a start gives the cache its final name, with its
     # size, and uses it; nothing of the training is left.
     def used():
-        return vm_options(app.start(env=env))[1:]
+        return app.start(env=env).vm_creation()["options"][1:]
     complete = stem[:stem.rfind("-")] + "-4096.aot"
     assert wait_for(used, 60) == ["-XX:AOTCache=" + complete]
     assert listing(folder) == [complete[len(folder):]]
@@ -189,11 +183,11 @@ def test_a_dynamic_archive_written_read_only_is_renamed_used_and_removed_once_st
     stem = options[1].split("=", 1)[1][:-len(".jsa")]
     complete = stem[:stem.rfind("-")] + "-700.jsa"
     assert listing(folder) == [complete[len(folder):]]
-    assert vm_options(app.start()) == [options[0], "-XX:SharedArchiveFile=" + complete]
+    assert app.start().vm_creation()["options"] == [options[0], "-XX:SharedArchiveFile=" + complete]
 
     # A changed jar: the old archive goes, read-only or not.
     (app.folder / "app.jar").write_bytes(b"a changed jar")
-    training = vm_options(app.start())[1]
+    training = app.start().vm_creation()["options"][1]
     assert training.startswith("-XX:ArchiveClassesAtExit="), training
     # What is left is the new training's job file (the stand-in wrote no
     # archive).
@@ -226,7 +220,7 @@ def test_runtimes_and_options_that_get_no_cache(app, local_app_data, case):
     outcome = app.start(env={"KX_LAUNCHER_TRACE": win_path(trace)})
 
     assert outcome.boxes == [] and outcome.code == 0, outcome.describe()
-    assert vm_options(outcome) == [class_path(app)] + ([vm] if vm else [])
+    assert outcome.vm_creation()["options"] == [class_path(app)] + ([vm] if vm else [])
     assert "startup cache: none, " + why in trace.read_text(errors="replace").splitlines()
     # No cache folder was made for the user.
     assert not (folder / "kx-launcher" / "startup-cache").exists()

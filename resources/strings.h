@@ -108,6 +108,13 @@
 #define IDS_SETTINGS_SECTION_UNCLOSED 239
 #define TEXT_239 "Settings file %s, line %d: \"%s\" looks like a section, but its ']' is missing."
 
+// The Java VM died of a fatal error after it started: with the file of its
+// report (240), or when no report is to be found (241).
+#define IDS_VM_CRASHED_REPORT 240
+#define TEXT_240 "The application stopped unexpectedly: its Java VM met a fatal error. The VM's report is in %s"
+#define IDS_VM_CRASHED 241
+#define TEXT_241 "The application stopped unexpectedly: its Java VM met a fatal error."
+
 // The address of the Java download site: the text and target of the link in
 // the JRE Not Found dialog, and the line after the not-found text elsewhere.
 #define DOWNLOAD_ADDRESS "https://adoptium.net/"

@@ -86,6 +86,17 @@ void Launch::StartAgain(const std::string& times) {
     trace_.Line(started ? "restart: started again" : "restart: could not start again");
 }
 
+void Launch::VmCrashed(void* context) {
+    Launch& self = *static_cast<Launch*>(context);
+    const std::string report =
+        self.errorReport_.empty() ? std::string() : ReportFileOf(self.errorReport_, self.os_.ProcessId());
+    const bool written = !report.empty() && self.os_.PathExists(report);
+    self.trace_.Line("the VM met a fatal error; its report: " +
+                     (written ? report : report.empty() ? std::string("not known") : report + " (not written)"));
+    // The process ends with the VM's own exit code right after.
+    self.Show(written ? WithText(IDS_VM_CRASHED_REPORT, report) : Plain(IDS_VM_CRASHED));
+}
+
 void Launch::Show(const Message& message) {
     if (message.Shown()) ui_.ShowError(MessageText(ui_, message));
 }
@@ -190,7 +201,8 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     options.mainModule = prepared.mainModule;
     options.command = JavaCommand(launched, prepared.arguments.list);
     // The search path grows only after the library path took it as it was.
-    ExtendSearchPath(os_, layout_, vmSettings);
+    for (const std::string& folder : ExtendSearchPath(os_, layout_, vmSettings))
+        trace_.Line("System Path: " + folder + " cannot serve native libraries' dependencies");
     if (vmSettings.startupCache) {
         cache_ = PrepareStartupCache(
             os_, layout_, CacheRequest{place->executable, prepared.runtime, prepared.mainClass, options}, trace_);
@@ -198,6 +210,10 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     } else {
         trace_.Line("startup cache: off");
     }
+    const ErrorReport report = PlanErrorReport(os_, layout_, place->executable, options.parameters);
+    if (!report.option.empty()) options.errorReport = {report.option};
+    trace_.Line("fatal error report: " + (report.file.empty() ? "the VM's default place" : report.file) +
+                (report.why.empty() ? "" : ", " + report.why));
     if (trace_.On()) {
         trace_.Line("class path:");
         for (const std::string& entry : options.classPath)
@@ -214,6 +230,8 @@ std::optional<PreparedLaunch> Launch::Prepare() {
         return std::nullopt;
     }
     prepared.options = std::move(*carried);
+    // Left out when the code page could not carry it: the VM's default place.
+    errorReport_ = options.errorReport.size() == prepared.options.errorReport.size() ? report.file : std::string();
     prepared.outputFile = vmSettings.outputFile;
     prepared.errorFile = vmSettings.errorFile;
     return prepared;
@@ -358,6 +376,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
     VmEvents events;
     events.startFailed = &Launch::VmStartFailed;
     events.exiting = &Launch::ApplicationExiting;
+    events.crashed = &Launch::VmCrashed;
     events.context = this;
     const Status created = vm_.Create(prepared.options, prepared.outputFile, prepared.errorFile, events);
     trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));

@@ -15,6 +15,7 @@
 #include "ui/UserInterface.h"
 #include "vm/JavaVm.h"
 #include "vm/SecondaryMain.h"
+#include "vm/ErrorReport.h"
 #include "vm/StartupCache.h"
 #include "vm/VmOptions.h"
 
@@ -94,6 +95,7 @@ private:
     // environment as this start found it, once the instance objects are
     // released.
     void StartAgain(const std::string& times);
+    static void VmCrashed(void* context);
     // The startup cache's work after the VM: from the teardown, or from the
     // runtime's exit hook when the application ends the process. A training
     // is kept only from an application that ended normally (exit code 0).
@@ -107,6 +109,9 @@ private:
     // Decided before the VM; finished after it, or as the application ends
     // the process.
     CachePlan cache_;
+    // The fatal error report's file as the VM takes it (%p for the process
+    // id); empty: the VM's default place.
+    std::string errorReport_;
     bool splashStarted_ = false;
     // "Restart Exit Code", and what a restart starts: this executable with
     // these arguments, and the variables this start changed as they were.

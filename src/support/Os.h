@@ -159,10 +159,19 @@ public:
     virtual std::string CurrentDirectory() = 0;
 
     // Loads a library. `dependencyFolder`, when not empty, is searched for
-    // the libraries it depends on while it loads. On failure returns null and
-    // says why in `error`.
+    // the libraries it depends on, while it loads and (Windows) for good. On
+    // failure returns null and says why in `error`. Windows searches for
+    // what a library depends on in the library's own folder, the system
+    // folder and the folders added by AddLibraryFolder only: never in the
+    // executable's folder, the current one or the search path.
+
     virtual LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
                                       SystemError& error) = 0;
+    // Adds a folder to the search for the libraries that loaded libraries
+    // depend on (Windows: the application's own native libraries loaded by
+    // the VM from "System Path"); false when it cannot be added. POSIX
+    // loaders search the folders the process started with and ignore it.
+    virtual bool AddLibraryFolder(const std::string& folder) = 0;
     // Null when the library has no such export.
     virtual void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) = 0;
 

@@ -241,10 +241,16 @@ void JNICALL JavaVm::ExitHook(jint code) {
     }
 }
 
-// Runtimes end with abort, not exit, when the heap cannot be reserved.
+// Runtimes end with abort, not exit, when the heap cannot be reserved, and
+// after the report of a fatal error.
 void JNICALL JavaVm::AbortHook() {
     JavaVm* self = gActiveVm;
-    if (self && self->creating_) self->StartFailed();
+    if (!self) return;
+    if (self->creating_) {
+        self->StartFailed();
+    } else if (self->events_.crashed) {
+        self->events_.crashed(self->events_.context);
+    }
 }
 
 Message JavaVm::CreationFailure() const {

@@ -32,6 +32,10 @@ struct VmEvents {
     // The application ends the process (System.exit): with `code`, once
     // this returns.
     void (*exiting)(void* context, int code) = nullptr;
+    // The VM dies of a fatal error after it was created, its report (the
+    // hs_err file) written: the process ends once this returns, with the
+    // code the VM gives it.
+    void (*crashed)(void* context) = nullptr;
     void* context = nullptr;
 };
 

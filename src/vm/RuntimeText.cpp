@@ -186,6 +186,14 @@ Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const 
             if (status) status = CarryOption(os, layout, option, trace);
     if (!status) return Fail(status.Error());
     CarryCommand(os, carried.command, trace);
+    // The error report's place is the launcher's own choice: one the code
+    // page cannot carry is left to the VM's default rather than failing.
+    for (std::string& option : carried.errorReport)
+        if (!CarryOption(os, layout, option, trace)) {
+            trace.Line("fatal error report: the VM's default place, the code page cannot carry " + option);
+            carried.errorReport.clear();
+            break;
+        }
     return carried;
 }
 

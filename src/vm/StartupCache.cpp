@@ -9,6 +9,7 @@
 #include "settings/JreVersion.h"
 #include "support/Text.h"
 #include "support/Sort.h"
+#include "vm/ErrorReport.h"
 #include "vm/VmOptions.h"
 
 namespace launcher {
@@ -78,20 +79,6 @@ bool ForTheApplicationOnly(const std::string& option) {
                                "-XX:StartFlightRecording", "-Dsun.java.command="})
         if (option.compare(0, std::char_traits<char>::length(prefix), prefix) == 0) return true;
     return false;
-}
-
-// The folder that holds every application's cache folder, ending in a
-// separator; empty when the user has none.
-std::string CacheRoot(Os& os, const RuntimeLayout& layout) {
-    const char s = layout.separator;
-    std::string base;
-    if ((!os.GetEnv(layout.userCacheVariable, base) || base.empty()) && !layout.homeCacheFolder.empty() &&
-        os.GetEnv("HOME", base) && !base.empty())
-        base = WithTrailingSeparator(base, layout) + layout.homeCacheFolder;
-    // A relative folder would change with the current folder.
-    const bool absolute = s == '/' ? base[0] == '/' : base.size() > 2 && (base[1] == ':' || base[1] == s);
-    if (!absolute) return std::string();
-    return WithTrailingSeparator(base, layout) + "kx-launcher" + s + "startup-cache" + s;
 }
 
 // Removes a training's files. When `made` is false, the training made
@@ -347,17 +334,16 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             key += '\n';
         }
     }
-    const std::string root = CacheRoot(os, layout);
+    // The folder that holds every application's cache folder.
+    const std::string launcherRoot = LauncherDataRoot(os, layout);
+    const std::string root = launcherRoot.empty() ? launcherRoot : launcherRoot + "startup-cache" + s;
     if (why.empty() && root.empty()) why = "the user has no cache folder";
     if (!why.empty()) {
         Note(trace, "none, ", why);
         return none;
     }
 
-    std::string application = request.modulePath.substr(request.modulePath.rfind(s) + 1);
-    const size_t dot = application.rfind('.');
-    if (dot != std::string::npos && dot > 0) application.erase(dot);
-    const std::string folder = root + application + '-' + Hash(request.modulePath, 16) + s;
+    const std::string folder = root + ApplicationFolderName(layout, request.modulePath) + s;
     names.clear();
     os.ListDirectory(folder, names);
     // Caches whose archiving in the background has ended take their final

@@ -188,6 +188,7 @@ std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLa
     if (!options.libraryPath.empty())
         texts.push_back("-Djava.library.path=" + JoinClassPath(layout, options.libraryPath));
     texts.insert(texts.end(), options.cache.begin(), options.cache.end());
+    texts.insert(texts.end(), options.errorReport.begin(), options.errorReport.end());
     return texts;
 }
 
@@ -273,11 +274,14 @@ void SetRuntimeVariables(Os& os, const JavaRuntime& runtime) {
     os.SetEnv("KX_JVM_HOME", HomeFolder(runtime));
 }
 
-void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings) {
-    if (!settings.systemPath.empty())
-        os.SetEnv(layout.pathVariable, os.ExpandEnvironment("%" + layout.pathVariable + "%" +
-                                                            std::string(1, layout.pathListSeparator) +
-                                                            settings.systemPath));
+std::vector<std::string> ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings) {
+    std::vector<std::string> notAdded;
+    if (settings.systemPath.empty()) return notAdded;
+    const std::string list(1, layout.pathListSeparator);
+    os.SetEnv(layout.pathVariable, os.ExpandEnvironment("%" + layout.pathVariable + "%" + list + settings.systemPath));
+    for (const std::string& folder : SplitList(os.ExpandEnvironment(settings.systemPath), list))
+        if (!folder.empty() && !os.AddLibraryFolder(folder)) notAdded.push_back(folder);
+    return notAdded;
 }
 
 }  // namespace launcher

@@ -16,14 +16,16 @@ namespace launcher {
 // executable's folder without a trailing separator, before any setting is
 // expanded; KX_JVM_PATH and KX_JVM_HOME, naming the runtime, before the VM's
 // options are built; and last "System Path" added to the search path, after
-// the library path option took the search path as it was.
+// the library path option took the search path as it was. Its folders also
+// join the search for what the application's native libraries depend on
+// (Os::AddLibraryFolder): ExtendSearchPath returns those that could not.
 void SetApplicationHome(Os& os, const RuntimeLayout& layout, const std::string& executableFolder);
 void SetRuntimeVariables(Os& os, const JavaRuntime& runtime);
 // The section "Environment", set right after KX_APP_HOME: each value
 // expanded as it is set, so that a later one can name an earlier one; an
 // empty value removes the variable.
 void SetEnvironmentSettings(Os& os, const EnvironmentSettings& environment);
-void ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings);
+std::vector<std::string> ExtendSearchPath(Os& os, const RuntimeLayout& layout, const VmSettings& settings);
 
 // The options the VM is created with, built once as typed fields. The
 // startup cache keys on them and the code-page step carries them; only the
@@ -52,12 +54,15 @@ struct VmOptionSet {
     // the jar or the module), then main's arguments; joined by spaces. None:
     // the property is not given.
     std::vector<std::string> command;
+    // Where a fatal error's report goes (-XX:ErrorFile), when the launch
+    // chose it.
+    std::vector<std::string> errorReport;
 };
 
 // The options as the VM takes them, in order: the class path, the command
 // (before the parameters, so that a -Dsun.java.command of the user's wins),
 // the module path and the main module, the manifest's, the parameters, the
-// library path and the cache's.
+// library path, the cache's and the error report's.
 std::vector<std::string> OptionTexts(const VmOptionSet& options, const RuntimeLayout& layout);
 
 // What the options are built from.

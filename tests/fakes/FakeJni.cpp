@@ -966,6 +966,7 @@ void RunMain(Call& c, Method* m, jobject arrayRef, const Obj* launched = nullptr
         }
     }
     if (w.mainSleepMs) SleepMs(w.mainSleepMs);
+    if (w.mainWork) w.mainWork();
     if (w.mainExitCode >= 0) {
         // System.exit: the VM's exit hook, then the end of the process.
         if (c.s.exitHook) c.s.exitHook(w.mainExitCode);
@@ -1825,6 +1826,18 @@ bool FakeJvmWorld::Interrupt(const std::string& how) {
     guard.Release();
     if (exitHook) exitHook(kInterruptExitCode);
     if (exitProcess) exitProcess(kInterruptExitCode);
+    return true;
+}
+
+bool FakeJvmWorld::FatalError(const std::string& report) {
+    Guard guard;
+    if (!state->created || state->destroyed) return false;
+    ThreadEnv* te = AttachedEnvOfThisThread(*state);
+    Record(*this, "fatal_error", {report}, te ? te->number : 0, kFatalErrorExitCode);
+    void(JNICALL* abortHook)() = state->abortHook;
+    guard.Release();
+    if (abortHook) abortHook();
+    if (exitProcess) exitProcess(kFatalErrorExitCode);
     return true;
 }
 

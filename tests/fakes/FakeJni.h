@@ -177,6 +177,9 @@ public:
     // returns when both come back.
     int mainExitCode = -1;
     void (*exitProcess)(int code) = nullptr;
+    // Run by main on its thread, without the fake's lock, after its output
+    // and before System.exit: the native work of a test's application.
+    std::function<void()> mainWork;
     // Options that make JNI_CreateJavaVM fail with JNI_ERR, whatever
     // ignoreUnrecognized says. An "-X" option outside a small list of known
     // ones fails too unless ignoreUnrecognized is set, and a memory size that
@@ -204,6 +207,13 @@ public:
     // decides.
     static constexpr int kInterruptExitCode = 130;  // 128 + SIGINT, as Java exits
     bool Interrupt(const std::string& how);
+    // The VM dies of a fatal error, as HotSpot's error handler ends it once
+    // its report (`report`, the file written) is out: records "fatal_error"
+    // [report]; then the "abort" hook and `exitProcess` with 1, HotSpot's
+    // exit code on Windows. False, with nothing recorded, while no VM is
+    // running.
+    static constexpr int kFatalErrorExitCode = 1;
+    bool FatalError(const std::string& report);
 
     // --- record; each accessor takes a consistent copy ---
     std::vector<FakeJniEvent> Events() const;

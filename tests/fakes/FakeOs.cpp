@@ -289,6 +289,13 @@ LibraryHandle FakeOs::OpenLibrary(const std::string& path, const std::string& de
     return &it->second;
 }
 
+bool FakeOs::AddLibraryFolder(const std::string& folder) {
+    calls.push_back("AddLibraryFolder");
+    if (unaddableFolders.count(folder)) return false;
+    libraryFolders.push_back(folder);
+    return true;
+}
+
 void* FakeOs::FindSymbol(LibraryHandle library, const char* name, SystemError& error) {
     auto* symbols = static_cast<std::map<std::string, void*>*>(library);
     auto it = symbols->find(name);

@@ -79,6 +79,8 @@ public:
     std::vector<int> exitCodes;                    // Exit, which returns here
     std::vector<std::string> loaded;               // library paths, in order
     std::vector<std::string> dependencyFolders;    // as passed with each load
+    std::vector<std::string> libraryFolders;       // AddLibraryFolder's, in order
+    std::set<std::string> unaddableFolders;        // AddLibraryFolder fails for these
     std::vector<std::string> replaced;             // files RewriteFile wrote, in order
     std::vector<std::string> calls;                // every seam call, by name
     std::vector<std::string> pathsAsked;           // PathExists, in order
@@ -147,6 +149,7 @@ public:
     std::string CurrentDirectory() override;
     LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
                               SystemError& error) override;
+    bool AddLibraryFolder(const std::string& folder) override;
     void* FindSymbol(LibraryHandle library, const char* name, SystemError& error) override;
     void WriteVmOutput(void* stream, const std::string& text) override;
     void WriteErrorLine(const std::string& text) override;

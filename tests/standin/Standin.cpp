@@ -31,6 +31,15 @@
 //   STANDIN_MODULES              comma-separated modules the VM resolves, each "name" or
 //                                "name=main.Class" (dot form): that class, with main, lies in it
 //   STANDIN_SHOW_ENV             comma-separated variables create_java_vm logs in "env" besides its own
+//   STANDIN_MAIN_LOADS           main loads this library as System.loadLibrary does: the first
+//                                folder of Path that holds it, then LoadLibraryW of that full path
+//                                (what it imports is found by the process's search); event
+//                                "load_library" ["name", "path", "error"] with result 1 when loaded
+//   STANDIN_MAIN_CRASH           =1: main dies of a fatal error, as HotSpot does: it writes a report
+//                                to the file of the last -XX:ErrorFile option (%p the process id;
+//                                without one hs_err_pid<id>.log in the current folder), then event
+//                                "fatal_error" [the report], the abort hook and the end of the
+//                                process with exit code 1
 //   STANDIN_STRICT_PATHS         =1: like a real runtime, JNI_CreateJavaVM fails (-1) when the name
 //                                this library was loaded by names no file once read in the ANSI code
 //                                page (a runtime finds its home from it), and no class is found
@@ -373,6 +382,55 @@ void AppendToLog(const std::wstring& path, const std::string& line) {
     CloseHandle(file);
 }
 
+FakeJvmWorld& World();
+
+// System.loadLibrary on Windows: the library's full path in a folder of
+// java.library.path, whose default holds Path's folders, loaded by it.
+void LoadLibraryAsJava(const std::string& name) {
+    std::string found;
+    for (const std::string& folder : Split(EnvOr("Path", ""), ';')) {
+        if (folder.empty()) continue;
+        const std::string path = folder + (folder.back() == '\\' ? "" : "\\") + name;
+        if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
+            found = path;
+            break;
+        }
+    }
+    HMODULE library = found.empty() ? nullptr : LoadLibraryA(found.c_str());
+    const DWORD error = library ? 0 : GetLastError();
+    FakeJniEvent event;
+    event.kind = "load_library";
+    event.detail = {name, found, std::to_string(error)};
+    event.result = library ? 1 : 0;
+    if (World().onEvent) World().onEvent(event);
+}
+
+// As HotSpot's error handler: the report where -XX:ErrorFile says (%p the
+// process id, %% a percent sign), else in the current folder.
+void DieOfFatalError() {
+    std::string pattern = "hs_err_pid%p.log";
+    for (const std::string& option : World().Options())
+        if (option.compare(0, 14, "-XX:ErrorFile=") == 0) pattern = option.substr(14);
+    std::string report;
+    for (size_t i = 0; i < pattern.size(); ++i) {
+        if (pattern[i] == '%' && i + 1 < pattern.size() && (pattern[i + 1] == 'p' || pattern[i + 1] == '%')) {
+            report += pattern[++i] == 'p' ? std::to_string(GetCurrentProcessId()) : "%";
+        } else {
+            report += pattern[i];
+        }
+    }
+    // HotSpot opens it by the name it was given, read in the code page.
+    HANDLE file = CreateFileW(FromCodePage(report).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        const std::string text = "#\n# A fatal error has been detected by the Java Runtime Environment (stand-in)\n#\n";
+        DWORD written = 0;
+        WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    World().FatalError(report);
+}
+
 void AddEach(std::set<std::string>& set, const std::string& list, char separator) {
     for (const std::string& item : Split(list, separator)) set.insert(item);
 }
@@ -438,6 +496,13 @@ FakeJvmWorld* MakeWorld() {
     world->startFailsWithExit = EnvOr("STANDIN_START_FAILS_WITH", "") == "exit";
     if (Env("STANDIN_MAIN_EXIT", value) && !value.empty())
         world->mainExitCode = static_cast<int>(std::strtol(value.c_str(), nullptr, 10));
+    const std::string loads = EnvOr("STANDIN_MAIN_LOADS", "");
+    const bool crashes = EnvOr("STANDIN_MAIN_CRASH", "") == "1";
+    if (!loads.empty() || crashes)
+        world->mainWork = [loads, crashes] {
+            if (!loads.empty()) LoadLibraryAsJava(loads);
+            if (crashes) DieOfFatalError();
+        };
     // System.exit and the end after an interrupt.
     world->exitProcess = [](int code) { ExitProcess(static_cast<UINT>(code)); };
     wchar_t logPath[32768];

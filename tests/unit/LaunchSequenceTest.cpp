@@ -10,6 +10,7 @@
 #include "resources/strings.h"
 #include "fakes/FakeJni.h"
 #include "fakes/FakeOs.h"
+#include "vm/ErrorReport.h"
 #include "fakes/FakeUi.h"
 #include "fakes/Zips.h"
 
@@ -506,6 +507,52 @@ TEST(LaunchSequence, SystemExitIsTracedAndTheVmEndsTheProcess) {
     const std::string trace = m.os.files["C:\\trace.txt"];
     EXPECT_NE(trace.find("exit code 3 (System.exit)\n"), std::string::npos) << trace;
     EXPECT_TRUE(m.os.exitCodes.empty());
+}
+
+// A fatal error after the VM started: the report's place (the application's
+// log folder, or the user's own file), the message saying where it is, the
+// trace; the exit code stays the VM's (it ends the process itself).
+TEST(LaunchSequence, AFatalErrorOfTheRunningVmIsToldWithItsReport) {
+    const std::string logs = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\logs\\tool-";
+    struct Case {
+        const char* name;
+        std::string parameters;
+        bool written;
+        std::string reportStart;  // the report's file, without the process id and ".log"
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"in the log folder", "", true, logs,
+         "The application stopped unexpectedly: its Java VM met a fatal error. The VM's report is in " + logs},
+        {"in the user's file", "-XX:ErrorFile=C:\\crash\\vm%p", true, "C:\\crash\\vm",
+         "The application stopped unexpectedly: its Java VM met a fatal error. The VM's report is in "
+         "C:\\crash\\vm"},
+        {"not written", "", false, logs, "The application stopped unexpectedly: its Java VM met a fatal error."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.os.environment["LOCALAPPDATA"] = "C:\\Users\\u\\AppData\\Local";
+        m.os.environment[kTraceVariable] = "C:\\trace.txt";
+        if (!c.parameters.empty()) m.Set("Java Runtime Environment", "Virtual Machine Parameters", c.parameters);
+        std::string report;
+        m.world.mainWork = [&] {
+            std::string pattern;
+            for (const std::string& option : m.world.Options())
+                if (option.compare(0, 14, "-XX:ErrorFile=") == 0) pattern = option.substr(14);
+            report = ReportFileOf(pattern, m.os.processId);
+            if (c.written) m.os.files[report] = "# A fatal error has been detected";
+            m.world.FatalError(report);
+        };
+        ASSERT_EQ(m.Launch(), 0);
+        EXPECT_EQ(report.compare(0, c.reportStart.size(), c.reportStart), 0) << report;
+        EXPECT_EQ(m.ShownTexts(), std::vector<std::string>{c.shown + (c.written ? report.substr(c.reportStart.size()) : "")});
+        const std::string trace = m.os.files["C:\\trace.txt"];
+        EXPECT_NE(trace.find("the VM met a fatal error; its report: " + report + (c.written ? "\n" : " (not written)\n")),
+                  std::string::npos)
+            << trace;
+        EXPECT_TRUE(m.os.exitCodes.empty());
+    }
 }
 
 TEST(LaunchSequence, LoadersThatExplainThemselvesInWordsAreQuoted) {

@@ -716,6 +716,14 @@ struct LaunchMachine {
         world.Install();
     }
     int Launch() { return RunLaunch(os, WindowsLayout(), ui, os); }
+    // The VM's options but where a fatal error's report goes, which every
+    // start with a %LOCALAPPDATA% has (ErrorReportTest.cpp).
+    Strings VmOptions() const {
+        Strings options;
+        for (const std::string& option : world.Creation().options)
+            if (option.compare(0, 14, "-XX:ErrorFile=") != 0) options.push_back(option);
+        return options;
+    }
     // Files of the cache folder, by name.
     Strings CacheFiles() {
         Strings found;
@@ -732,7 +740,7 @@ TEST(StartupCacheLaunch, OffUnlessSetToAuto) {
         LaunchMachine m(setting);
         ASSERT_EQ(m.Launch(), 0);
         // Today's options exactly, and nothing of the cache looked at.
-        EXPECT_EQ(m.world.Creation().options,
+        EXPECT_EQ(m.VmOptions(),
                   (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
         for (const std::string& call : m.os.calls) {
             EXPECT_FALSE(Contains(call, "startup-cache")) << call;
@@ -761,7 +769,7 @@ TEST(StartupCacheLaunch, TrainingStartsTheJobOnceTheInstanceIsReleased) {
     };
     m.os.arguments = {"secret"};
     ASSERT_EQ(m.Launch(), 0);
-    const Strings options = m.world.Creation().options;
+    const Strings options = m.VmOptions();
     ASSERT_EQ(options.size(), 4u);
     const std::string folder = "C:\\Users\\u\\AppData\\Local\\kx-launcher\\startup-cache\\tool-";
     // The runtime's class-data warnings would land on the application's
@@ -836,7 +844,7 @@ TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
     LaunchMachine next;
     next.os.files = m.os.files;
     EXPECT_EQ(next.Launch(), 0);
-    EXPECT_EQ(next.world.Creation().options,
+    EXPECT_EQ(next.VmOptions(),
               (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
 }
 
@@ -853,7 +861,7 @@ TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {
     };
     LaunchMachine training;
     ASSERT_EQ(training.Launch(), 0);
-    const std::string stem = TrainingStem(training.world.Creation().options);
+    const std::string stem = TrainingStem(training.VmOptions());
     const std::string complete = stem.substr(0, stem.rfind('-')) + "-3.aot";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -861,7 +869,7 @@ TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {
         m.os.files[complete] = "aot";
         if (c.vmInfo) m.world.systemProperties["java.vm.info"] = c.vmInfo;
         ASSERT_EQ(m.Launch(), 0);
-        EXPECT_EQ(m.world.Creation().options.back(), "-XX:AOTCache=" + complete);
+        EXPECT_EQ(m.VmOptions().back(), "-XX:AOTCache=" + complete);
         EXPECT_EQ(m.os.files.count(complete), c.kept ? 1u : 0u);
     }
 }

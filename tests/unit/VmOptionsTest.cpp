@@ -171,28 +171,29 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         std::string pathBefore;
         std::string libraryOption;  // empty: none appended
         std::string pathAfter;
+        Options libraryFolders;  // joined the search for native libraries' dependencies
     };
     const Case cases[] = {
         {"neither setting", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "", "C:\\Windows", "",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"library path pieces in order", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "C:\\native", "",
          "C:\\Windows", "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"library path expanded", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "%APP%\\native", "",
          "C:\\Windows", "-Djava.library.path=C:\\App\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows"},
+         "C:\\Windows", {}},
         {"system path extends Path after the library path took it", WindowsLayout(), "C:\\Apps\\Tool\\",
          "C:\\jre\\", "C:\\native", "%APP%\\bin;D:\\tools", "C:\\Windows",
          "-Djava.library.path=C:\\native;C:\\Apps\\Tool\\;.;C:\\Windows;C:\\jre\\lib",
-         "C:\\Windows;C:\\App\\bin;D:\\tools"},
+         "C:\\Windows;C:\\App\\bin;D:\\tools", {"C:\\App\\bin", "D:\\tools"}},
         {"system path alone", WindowsLayout(), "C:\\Apps\\Tool\\", "C:\\jre\\", "", "D:\\tools",
-         "C:\\Windows", "", "C:\\Windows;D:\\tools"},
+         "C:\\Windows", "", "C:\\Windows;D:\\tools", {"D:\\tools"}},
         // Linux: split like the class path; then what the runtime takes
         // without the option (no LD_LIBRARY_PATH here), not . nor PATH.
         {"Linux: both separators, the system's folders after", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/",
          "/opt/native;/opt/more:%APP%", "/opt/app/bin", "/usr/bin",
          "-Djava.library.path=/opt/native:/opt/more:C:\\App:/opt/app/:" + PosixLayout().systemLibraryFolders,
-         "/usr/bin:/opt/app/bin"},
+         "/usr/bin:/opt/app/bin", {"/opt/app/bin"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -204,7 +205,8 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         settings.libraryPath = c.libraryPath;
         settings.systemPath = c.systemPath;
         const Options options = BuiltOptions(os, c.layout, settings, c.home, c.executableFolder);
-        ExtendSearchPath(os, c.layout, settings);
+        EXPECT_EQ(ExtendSearchPath(os, c.layout, settings), Options{});
+        EXPECT_EQ(os.libraryFolders, c.libraryFolders);
         Options expected{"-Djava.class.path=a.jar"};
         if (!c.libraryOption.empty()) expected.push_back(c.libraryOption);
         EXPECT_EQ(options, expected);
@@ -248,6 +250,19 @@ TEST(BuildVmOptions, OnLinuxTheLibraryPathKeepsWhatTheRuntimeWouldTake) {
                                "/usr/lib/x86_64-linux-gnu", "/usr/lib/jni", "/usr/lib64", "/lib64", "/lib", "/usr/lib"})
         EXPECT_NE((":" + system + ":").find(std::string(":") + folder + ":"), std::string::npos) << folder;
 #endif
+}
+
+// A "System Path" folder that cannot join the search (it does not exist) is
+// said, and the others still join it and the search path.
+TEST(BuildVmOptionsAndExtendSearchPath, SystemPathFolderThatCannotServeLibraries) {
+    FakeOs os;
+    os.environment = {{"Path", "C:\\Windows"}};
+    os.unaddableFolders = {"C:\\gone"};
+    VmSettings settings;
+    settings.systemPath = "C:\\gone;;D:\\tools";
+    EXPECT_EQ(ExtendSearchPath(os, WindowsLayout(), settings), Options{"C:\\gone"});
+    EXPECT_EQ(os.libraryFolders, Options{"D:\\tools"});
+    EXPECT_EQ(os.environment["Path"], "C:\\Windows;C:\\gone;;D:\\tools");
 }
 
 TEST(SetRuntimeVariables, LibraryAndHomeOfTheRecord) {

@@ -10,9 +10,12 @@
 #include "instance/InstanceChannel.h"
 #include "launcher/Launch.h"
 #include "launcher/SystemOs.h"
+#include "support/windows/SystemLibraries.h"
 #include "ui/ConsoleUi.h"
 
 int main() {
+    // Before anything else is loaded: no DLL from the executable's folder.
+    launcher::RestrictLibrarySearch();
     // As the GUI entry: texts in the language the system is set to.
     SetThreadLocale(GetSystemDefaultLCID());
     std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});

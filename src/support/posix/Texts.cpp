@@ -43,6 +43,8 @@ std::string BuiltInText(int id) {
     case 237: return TEXT_237;
     case 238: return TEXT_238;
     case 239: return TEXT_239;
+    case 240: return TEXT_240;
+    case 241: return TEXT_241;
     default: return std::string();
     }
 }

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "support/windows/SystemLibraries.h"
 #include "support/windows/WideText.h"
 #include "ui/LinkLogic.h"
 
@@ -104,7 +105,10 @@ bool HyperLinkLabel::SetTarget(const std::string& text) {
 }
 
 bool HyperLinkLabel::Navigate() {
-    const HINSTANCE result = ShellExecuteW(nullptr, L"open", WideText(target_), nullptr, nullptr, SW_SHOWNORMAL);
+    // shell32 from the system folder, when first needed (see SystemLibraries.h).
+    const auto shellExecute = SystemFunctionOf<decltype(&ShellExecuteW)>(L"shell32.dll", "ShellExecuteW");
+    if (!shellExecute) return false;
+    const HINSTANCE result = shellExecute(nullptr, L"open", WideText(target_), nullptr, nullptr, SW_SHOWNORMAL);
     if (reinterpret_cast<INT_PTR>(result) <= 32) return false;
     visited_ = true;
     if (window_) InvalidateRect(window_, nullptr, TRUE);

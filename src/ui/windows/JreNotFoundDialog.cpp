@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "resources/strings.h"
 #include "support/windows/Handles.h"
+#include "support/windows/SystemLibraries.h"
 #include "support/windows/WideText.h"
 #include "ui/DialogLogic.h"
 
@@ -110,7 +111,17 @@ void JreNotFoundDialog::OnBrowse() {
     // The browser with the new dialog style hosts COM objects and needs an
     // apartment-threaded thread; the launcher itself uses no COM, so the
     // thread leaves COM again once the browser is closed.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    // shell32 and ole32 are loaded here, from the system folder, rather than
+    // imported: shell32 brings in libraries of its own, which a program
+    // importing it would look for beside itself before its first line runs.
+    const auto coInitializeEx = SystemFunctionOf<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    const auto coUninitialize = SystemFunctionOf<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+    const auto coTaskMemFree = SystemFunctionOf<decltype(&CoTaskMemFree)>(L"ole32.dll", "CoTaskMemFree");
+    const auto browseForFolder = SystemFunctionOf<decltype(&SHBrowseForFolderW)>(L"shell32.dll", "SHBrowseForFolderW");
+    const auto pathFromIdList =
+        SystemFunctionOf<decltype(&SHGetPathFromIDListW)>(L"shell32.dll", "SHGetPathFromIDListW");
+    if (!coInitializeEx || !coUninitialize || !coTaskMemFree || !browseForFolder || !pathFromIdList) return;
+    const HRESULT com = coInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const WideText wideTitle(title);
     BROWSEINFOW browse;
     ZeroMemory(&browse, sizeof browse);
@@ -120,7 +131,7 @@ void JreNotFoundDialog::OnBrowse() {
     browse.lpszTitle = wideTitle;
     browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
     browse.lpfn = nullptr;
-    LPITEMIDLIST item = SHBrowseForFolderW(&browse);
+    LPITEMIDLIST item = browseForFolder(&browse);
     bool chosen = false;
     std::string path;
     if (item) {
@@ -128,10 +139,10 @@ void JreNotFoundDialog::OnBrowse() {
         // The wide form: a folder named in any script comes back whole.
         wchar_t buffer[MAX_PATH];
         buffer[0] = L'\0';
-        if (SHGetPathFromIDListW(item, buffer)) path = Utf8Of(buffer);
-        CoTaskMemFree(item);
+        if (pathFromIdList(item, buffer)) path = Utf8Of(buffer);
+        coTaskMemFree(item);
     }
-    if (SUCCEEDED(com)) CoUninitialize();
+    if (SUCCEEDED(com)) coUninitialize();
     // A cancelled browse changes nothing.
     if (!chosen) return;
 

@@ -9,7 +9,7 @@ from pathlib import Path
 
 import pytest
 
-from e2e.harness import App, read_log, win_path
+from e2e.harness import App, application_options, read_log, win_path
 
 from .brandhelpers import (IMAGE_SCN_MEM_DISCARDABLE, LINUX_BRAND, RESOURCE_PROBE, WINDOWS_BRAND, copy, digest,
                            launcher_version, read_ico, run_brand, signed_copy, with_section_characteristics)
@@ -196,7 +196,7 @@ def test_branded_launcher_still_launches(linux_brand, launchers, icons, request,
     assert outcome.boxes == [], outcome.describe()
     assert outcome.code == 0, outcome.describe()
     creations = [e for e in read_log(app.log) if e["event"] == "create_java_vm"]
-    assert [c["options"] for c in creations] == [["-Djava.class.path=app.jar",
-                                                  "-Dsun.java.command=com.example.App one two words"]]
+    assert [application_options(c["options"]) for c in creations] == [["-Djava.class.path=app.jar",
+                                                                        "-Dsun.java.command=com.example.App one two words"]]
     mains = [e for e in read_log(app.log) if e["event"] == "main"]
     assert [[a["text"] for a in m["args"]] for m in mains] == [["one", "two words"]]

@@ -26,6 +26,6 @@ from .linux import (Jdk, Run, Started, compile_java, download_address, find_jdks
 from .paths import ARCHITECTURES, JAVA_SOURCES, LINUX_LAUNCHER, PROFILE_DUMP, ROOT, Programs
 from .robot import (CS_DBLCLKS, CS_DROPSHADOW, CS_SAVEBITS, MINUS_ONE, MINUS_ONE_UNIX, WS_BORDER, WS_CAPTION,
                     WS_CHILD, WS_DISABLED, WS_EX_CLIENTEDGE, WS_EX_TOOLWINDOW, WS_POPUP, WS_THICKFRAME, WS_VISIBLE,
-                    Launch, robot_events)
+                    Launch, application_options, robot_events)
 from .wait import wait_for
 from .wine import JAVA_KEYS, Background, Wine, wine_unavailable

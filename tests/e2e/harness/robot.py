@@ -3,6 +3,7 @@ its windows and message boxes, the presses, the exit code; and the numbers
 those reports hold."""
 
 import json
+import re
 
 from .files import read_log
 
@@ -38,6 +39,16 @@ def robot_events(stdout):
             events.append(json.loads(raw))
     return events
 
+
+# The fatal error report's place that the launcher chooses.
+LAUNCHERS_ERROR_FILE = re.compile(r"-XX:ErrorFile=.*\\kx-launcher\\logs\\[^\\]+\\hs_err_pid%p\.log")
+
+
+def application_options(options):
+    """The VM's options without the place of a fatal error's report that the
+    launcher adds to every start with a %LOCALAPPDATA% (test_fatal_error.py
+    checks that one)."""
+    return [o for o in options if not LAUNCHERS_ERROR_FILE.fullmatch(o)]
 
 class Launch:
     """A start watched by `robot run` (Wine.launch): running until wait(),
@@ -135,9 +146,17 @@ class Launch:
         return [e for e in self.log if e.get("event") == kind]
 
     def vm_creation(self):
+        """The VM's creation as the stand-in logged it; its "options" and
+        "decoded" without the place of a fatal error's report that the
+        launcher adds to every start with a %LOCALAPPDATA%, which
+        test_fatal_error.py checks in logged("create_java_vm")."""
         created = self.logged("create_java_vm")
         assert created, "the VM was never created; boxes: %r" % self.texts()
-        return created[0]
+        record = dict(created[0])
+        for key in ("options", "decoded"):
+            if key in record:
+                record[key] = application_options(record[key])
+        return record
 
     def main_args(self):
         mains = self.logged("main")

@@ -9,7 +9,7 @@ import zipfile
 
 import pytest
 
-from e2e.harness import read_log, win_path, write_ini
+from e2e.harness import application_options, read_log, win_path, write_ini
 
 
 def jar(path, manifest):
@@ -59,7 +59,7 @@ def test_paths_start_from_the_launchers_folder(app, tmp_path, user_settings):
     assert outcome.code == 0
     folder = win_path(app.folder)
     creations = [e for e in read_log(app.log) if e["event"] == "create_java_vm"]
-    assert [c["options"] for c in creations] == [[
+    assert [application_options(c["options"]) for c in creations] == [[
         "-Djava.class.path=%s\\lib\\A-base.JAR;%s\\lib\\b-tools.jar;%s\\classes" % (folder, folder, folder),
         "-Dsun.java.command=com.example.App", "--add-opens=java.base/java.lang=ALL-UNNAMED", "-Dhome=" + folder, "-Xmx64m"]]
     assert creations[0]["env"]["KX_JVM_HOME"] == win_path(home)
@@ -80,5 +80,5 @@ def test_the_main_class_from_the_jars_manifest(app, tmp_path):
     assert [e["class"] for e in events if e["event"] == "main"] == ["org/example/Editor"]
     creations = [e for e in events if e["event"] == "create_java_vm"]
     # In jar mode sun.java.command names the jar.
-    assert creations[0]["options"][1:] == ["-Dsun.java.command=" + win_path(app.folder / "editor.jar"),
-                                           "--add-exports=java.desktop/sun.awt=ALL-UNNAMED"]
+    assert application_options(creations[0]["options"])[1:] == [
+        "-Dsun.java.command=" + win_path(app.folder / "editor.jar"), "--add-exports=java.desktop/sun.awt=ALL-UNNAMED"]

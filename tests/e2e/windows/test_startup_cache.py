@@ -233,5 +233,5 @@ def test_runtimes_and_options_that_get_no_cache(app, local_app_data, case):
     assert outcome.boxes == [] and outcome.code == 0, outcome.describe()
     assert outcome.vm_creation()["options"] == [class_path(app), COMMAND] + ([vm] if vm else [])
     assert "startup cache: none, " + why in trace.read_text(errors="replace").splitlines()
-    # Nothing was made for the user.
-    assert list(folder.iterdir()) == []
+    # No cache folder was made for the user.
+    assert not (folder / "kx-launcher" / "startup-cache").exists()

@@ -69,6 +69,7 @@ private:
                                        SettingsFile& settings);
     std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath,
                                                 std::vector<std::string>& manifestOptions);
+    void SetApplicationId(const SettingsFile& settings);
     void StartSplash(const SettingsFile& settings, const Arguments& arguments);
     std::optional<VmOptionSet> BuildOptions(const LaunchPlace& place, const VmSettings& settings,
                                             const PreparedLaunch& prepared,
@@ -91,6 +92,9 @@ private:
     // the process.
     CachePlan cache_;
     bool splashStarted_ = false;
+    // The jar that named the main class, and the splash picture its manifest
+    // names; shown when the settings name none.
+    std::string jar_, jarSplash_;
     // What serves the hand-overs once the VM is up; declared before the
     // dispatcher, whose serving threads call it.
     SecondaryMain secondaryMain_;

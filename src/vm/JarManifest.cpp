@@ -27,11 +27,17 @@ void AddWords(const std::string& value, std::vector<std::string>& words) {
     }
 }
 
+// Trailing blanks are a common slip in hand-written manifests.
+std::string Trimmed(std::string value) {
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
 void Take(JarManifest& manifest, const std::string& name, const std::string& value) {
     if (SameAttribute(name, "Main-Class")) {
-        manifest.mainClass = value;
-        // Trailing blanks are a common slip in hand-written manifests.
-        while (!manifest.mainClass.empty() && manifest.mainClass.back() == ' ') manifest.mainClass.pop_back();
+        manifest.mainClass = Trimmed(value);
+    } else if (SameAttribute(name, "SplashScreen-Image")) {
+        manifest.splashImage = Trimmed(value);
     } else if (SameAttribute(name, "Add-Opens")) {
         AddWords(value, manifest.addOpens);
     } else if (SameAttribute(name, "Add-Exports")) {
@@ -71,7 +77,7 @@ JarManifest ParseManifest(const std::string& text) {
     return manifest;
 }
 
-bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
+bool ReadJarEntry(Os& os, const std::string& path, const std::string& name, size_t limit, std::string& bytes) {
     std::string tail;
     uint64_t size = 0;
     if (!os.ReadFileAt(path, 0, 0, tail, size)) return false;
@@ -79,7 +85,6 @@ bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
     if (!os.ReadFileAt(path, tailStart, kTailBytes, tail, size)) return false;
     ZipEntry entry;
     uint64_t directoryStart = 0;
-    const std::string name = "META-INF/MANIFEST.MF";
     if (!FindZipEntry(tail, size, name, entry, directoryStart)) {
         // A large directory begins before the tail: read from its start.
         if (directoryStart == 0 || size - directoryStart > kDirectoryLimit) return false;
@@ -87,13 +92,19 @@ bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
             !FindZipEntry(tail, size, name, entry, directoryStart))
             return false;
     }
-    std::string header, data, text;
+    std::string header, data;
     if (!os.ReadFileAt(path, entry.localHeader, 30, header, size)) return false;
     const size_t headerLength = ZipLocalHeaderLength(header);
-    if (headerLength == 0 || entry.compressedSize > kManifestLimit * 2) return false;
-    if (!os.ReadFileAt(path, entry.localHeader + headerLength, entry.compressedSize, data, size) ||
-        !UnpackZipEntry(entry, data, kManifestLimit, text))
-        return false;
+    // Packed, an entry is at most a little larger than unpacked: one far
+    // beyond the limit is not read.
+    if (headerLength == 0 || entry.compressedSize > limit * 2) return false;
+    return os.ReadFileAt(path, entry.localHeader + headerLength, entry.compressedSize, data, size) &&
+           UnpackZipEntry(entry, data, limit, bytes);
+}
+
+bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
+    std::string text;
+    if (!ReadJarEntry(os, path, "META-INF/MANIFEST.MF", kManifestLimit, text)) return false;
     manifest = ParseManifest(text);
     return true;
 }

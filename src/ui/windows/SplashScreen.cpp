@@ -123,22 +123,10 @@ bool Decode(const std::string& bytes, uint32_t percent, SplashPixels& pixels) {
     return CopyToBitmap(scaler.Get(), scaledWidth, scaledHeight, pixels);
 }
 
-// The primary monitor's dots per inch: its own where the system tells them
-// (Windows 8.1 on), else the system's.
+// The primary monitor's dots per inch: for a per-monitor aware process the
+// screen's device context tells the system's, which is the primary
+// monitor's at sign-in.
 UINT PrimaryScreenDpi() {
-    using GetDpiForMonitorFunction = HRESULT(WINAPI*)(HMONITOR, int, UINT*, UINT*);
-    // A library of the system folder only, whatever the search path holds.
-    const HMODULE shcore = LoadLibraryExW(L"shcore.dll", nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32);
-    if (shcore) {
-        const auto getDpi =
-            reinterpret_cast<GetDpiForMonitorFunction>(reinterpret_cast<void*>(GetProcAddress(shcore, "GetDpiForMonitor")));
-        const POINT origin = {0, 0};
-        UINT x = 0, y = 0;
-        const bool got =
-            getDpi && SUCCEEDED(getDpi(MonitorFromPoint(origin, MONITOR_DEFAULTTOPRIMARY), 0, &x, &y)) && y > 0;
-        FreeLibrary(shcore);
-        if (got) return y;
-    }
     const HDC screen = GetDC(nullptr);
     const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
     if (screen) ReleaseDC(nullptr, screen);

@@ -204,21 +204,8 @@ def test_the_splash_closes_when_the_application_shows_its_window(app, java_home)
     assert launch.exit_code == 0
 
 
-@pytest.fixture
-def high_dpi(wine):
-    """The prefix's screen at 192 dots per inch (200 %) while the test runs."""
-    key = r"HKCU\Control Panel\Desktop"
-    before = wine.reg_value(key, "LogPixels")
-    result = wine.reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f")
-    assert result.returncode == 0, result.stderr
-    yield
-    if before is None:
-        wine.delete_reg(key, "LogPixels")
-    else:
-        wine.reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(int(before, 0)), "/f")
-
-
-def test_at_200_percent_the_scaled_picture_or_the_picture_scaled(app, java_home, display, tmp_path, high_dpi):
+def test_at_200_percent_the_scaled_picture_or_the_picture_scaled(app, java_home, display, tmp_path, screen_dpi):
+    screen_dpi(192)
     cases = [
         # name, files (name, width, height, colour), shown rect, colour in the middle
         ("@2x beside it", [("splash.png", 100, 50, RED), ("splash@2x.png", 300, 120, BLUE)],

@@ -34,22 +34,23 @@ constexpr UINT kLookMs = 50;
 // Nor is a picture drawn larger than this on either side.
 constexpr UINT kLargestSide = 16384;
 
-// One COM interface pointer, released at the end of its scope.
-template <typename T>
-class Com {
-public:
-    Com() = default;
-    ~Com() {
-        if (p_) p_->Release();
-    }
-    Com(const Com&) = delete;
-    Com& operator=(const Com&) = delete;
-    T* operator->() const { return p_; }
-    T* Get() const { return p_; }
-    T** Receive() { return &p_; }
+// The imaging component's objects of one picture, released together.
+struct Decoding {
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    IWICBitmapScaler* scaler = nullptr;
 
-private:
-    T* p_ = nullptr;
+    Decoding() = default;
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+    ~Decoding() {
+        IUnknown* const all[] = {scaler, converter, frame, decoder, stream, factory};
+        for (IUnknown* object : all)
+            if (object) object->Release();
+    }
 };
 
 // The file's bytes, when it exists and is no larger than the limit.
@@ -93,34 +94,27 @@ bool Decode(const std::string& bytes, uint32_t percent, SplashPixels& pixels) {
         int32_t w = 0, h = 0;
         if (!CheckBitmapFile(bytes.substr(0, kBitmapHeadBytes), bytes.size(), w, h)) return false;
     }
-    Com<IWICImagingFactory> factory;
-    Com<IWICStream> stream;
-    Com<IWICBitmapDecoder> decoder;
-    Com<IWICBitmapFrameDecode> frame;
-    Com<IWICFormatConverter> converter;
+    Decoding d;
     UINT width = 0, height = 0;
     if (FAILED(CoCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
-                                reinterpret_cast<void**>(factory.Receive()))) ||
-        FAILED(factory->CreateStream(stream.Receive())) ||
-        FAILED(stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                                            static_cast<DWORD>(bytes.size()))) ||
-        FAILED(factory->CreateDecoderFromStream(stream.Get(), nullptr, WICDecodeMetadataCacheOnDemand,
-                                                decoder.Receive())) ||
-        FAILED(decoder->GetFrame(0, frame.Receive())) || FAILED(frame->GetSize(&width, &height)) ||
-        FAILED(factory->CreateFormatConverter(converter.Receive())) ||
-        FAILED(converter->Initialize(frame.Get(), kPremultipliedBgra, WICBitmapDitherTypeNone, nullptr, 0,
-                                     WICBitmapPaletteTypeCustom)))
+                                reinterpret_cast<void**>(&d.factory))) ||
+        FAILED(d.factory->CreateStream(&d.stream)) ||
+        FAILED(d.stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
+                                              static_cast<DWORD>(bytes.size()))) ||
+        FAILED(d.factory->CreateDecoderFromStream(d.stream, nullptr, WICDecodeMetadataCacheOnDemand, &d.decoder)) ||
+        FAILED(d.decoder->GetFrame(0, &d.frame)) || FAILED(d.frame->GetSize(&width, &height)) ||
+        FAILED(d.factory->CreateFormatConverter(&d.converter)) ||
+        FAILED(d.converter->Initialize(d.frame, kPremultipliedBgra, WICBitmapDitherTypeNone, nullptr, 0,
+                                       WICBitmapPaletteTypeCustom)))
         return false;
     if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return false;
-    if (percent <= 100) return CopyToBitmap(converter.Get(), width, height, pixels);
+    if (percent <= 100) return CopyToBitmap(d.converter, width, height, pixels);
     const UINT scaledWidth = static_cast<UINT>((static_cast<uint64_t>(width) * percent + 50) / 100);
     const UINT scaledHeight = static_cast<UINT>((static_cast<uint64_t>(height) * percent + 50) / 100);
-    Com<IWICBitmapScaler> scaler;
-    if (scaledWidth > kLargestSide || scaledHeight > kLargestSide ||
-        FAILED(factory->CreateBitmapScaler(scaler.Receive())) ||
-        FAILED(scaler->Initialize(converter.Get(), scaledWidth, scaledHeight, WICBitmapInterpolationModeFant)))
+    if (scaledWidth > kLargestSide || scaledHeight > kLargestSide || FAILED(d.factory->CreateBitmapScaler(&d.scaler)) ||
+        FAILED(d.scaler->Initialize(d.converter, scaledWidth, scaledHeight, WICBitmapInterpolationModeFant)))
         return false;
-    return CopyToBitmap(scaler.Get(), scaledWidth, scaledHeight, pixels);
+    return CopyToBitmap(d.scaler, scaledWidth, scaledHeight, pixels);
 }
 
 // The primary monitor's dots per inch: for a per-monitor aware process the

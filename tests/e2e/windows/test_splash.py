@@ -5,8 +5,8 @@ import zipfile
 import pytest
 
 from e2e.harness import (CS_DBLCLKS, CS_DROPSHADOW, CS_SAVEBITS, MINUS_ONE, WS_BORDER, WS_CAPTION, WS_EX_TOOLWINDOW,
-                         WS_POPUP, WS_THICKFRAME, bitmap_bytes, convert_picture, make_java_home, png_bytes, read_log,
-                         screen_pixel, wait_for, win_path)
+                         WS_POPUP, WS_THICKFRAME, bitmap_bytes, convert_picture, fill_root, make_java_home, png_bytes,
+                         read_log, screen_pixel, win_path)
 
 # main keeps running this long, so that the robot sees the splash.
 MAIN_RUNS = {"STANDIN_MAIN_SLEEP_MS": "1500"}
@@ -144,9 +144,7 @@ def rounded(width, height, corner=16):
 
 def shown_splash(app, display, tmp_path, env=None, arguments=""):
     """Starts the app, waits until its splash is on the screen and takes a
-    screenshot; returns (splash window, screenshot, screenshot before)."""
-    before = tmp_path / "before.png"
-    display.screenshot(before)
+    screenshot; returns (splash window, screenshot)."""
     launch = app.open(arguments, env=dict(MAIN_RUNS, STANDIN_MAIN_SLEEP_MS="3000", **(env or {})))
     found = app.wine.robot("dialog", "--class", "SplashScreenWindow")
     time.sleep(0.3)
@@ -154,18 +152,40 @@ def shown_splash(app, display, tmp_path, env=None, arguments=""):
     display.screenshot(shot)
     launch.wait()
     assert found.get("event") == "dialog", launch.describe()
-    return found, shot, before
+    return found, shot
+
+
+GREEN = (40, 190, 60)
 
 
 def test_a_png_with_transparent_corners_shows_what_lies_beneath(app, java_home, display, tmp_path):
-    (app.folder / "splash.png").write_bytes(rounded(200, 100))
+    def colour(x, y):
+        if (x < 16 or x >= 184) and (y < 16 or y >= 84):
+            return (0, 0, 0, 0)          # the corners: transparent
+        if y >= 84:
+            return (0, 0, 255, 128)      # the bottom edge: blue at half opacity
+        return RED + (255,)
+    (app.folder / "splash.png").write_bytes(png_bytes(200, 100, colour))
     app.settings(java={"JRE Path": win_path(java_home)}, display={"Splash Screen": "splash.png"})
-    window, shot, before = shown_splash(app, display, tmp_path)
+    # Beneath the splash: a green screen, which no picture colour could pass for.
+    if not fill_root(display, GREEN):
+        pytest.skip("libX11 is needed to paint the screen")
+    try:
+        window, shot = shown_splash(app, display, tmp_path)
+    finally:
+        fill_root(display, (0, 0, 0))
     assert window["rect"] == [412, 334, 612, 434]
     for x, y in [(413, 335), (610, 335), (413, 432), (610, 432)]:
-        assert screen_pixel(shot, x, y) == screen_pixel(before, x, y), "corner %d,%d" % (x, y)
+        assert screen_pixel(shot, x, y) == GREEN, "corner %d,%d" % (x, y)
     for x, y in [(512, 384), (413, 384), (440, 336)]:
         assert screen_pixel(shot, x, y) == RED, "picture at %d,%d" % (x, y)
+    # Half of the blue over half of the green where the screen blends (on
+    # Windows); an X screen without a compositor shows a layered window's
+    # pixels as given, premultiplied by their alpha: half the blue, never
+    # the whole.
+    pixel = screen_pixel(shot, 512, 430)
+    blended, premultiplied = (GREEN[0] // 2, GREEN[1] // 2, 128), (0, 0, 128)
+    assert any(all(abs(a - b) <= 4 for a, b in zip(pixel, want)) for want in (blended, premultiplied)), pixel
 
 
 def test_jpeg_gif_and_bmp_are_shown(app, java_home, display, tmp_path):
@@ -174,7 +194,7 @@ def test_jpeg_gif_and_bmp_are_shown(app, java_home, display, tmp_path):
     for name in ["splash.jpg", "splash.gif", "splash.bmp"]:
         convert_picture(source, app.folder / name)
         app.settings(java={"JRE Path": win_path(java_home)}, display={"Splash Screen": name})
-        window, shot, _ = shown_splash(app, display, tmp_path)
+        window, shot = shown_splash(app, display, tmp_path)
         assert window["rect"] == [452, 344, 572, 424], name
         # JPEG's colours are near, not exact.
         assert all(abs(a - b) <= 6 for a, b in zip(screen_pixel(shot, 512, 384), BLUE)), name
@@ -187,7 +207,7 @@ def test_a_picture_from_the_jar_that_names_the_main_class(app, java_home, displa
         jar.writestr("images/splash.png", rounded(160, 60))
     app.write_settings({"Java Runtime Environment": {"JRE Path": win_path(java_home)},
                         "Class Path": {"Class Path": "app.jar"}})
-    window, shot, _ = shown_splash(app, display, tmp_path)
+    window, shot = shown_splash(app, display, tmp_path)
     assert window["rect"] == [432, 354, 592, 414]
     assert screen_pixel(shot, 512, 384) == RED
 
@@ -222,7 +242,7 @@ def test_at_200_percent_the_scaled_picture_or_the_picture_scaled(app, java_home,
         for file, width, height, fill in files:
             (app.folder / file).write_bytes(png_bytes(width, height, lambda x, y, fill=fill: fill + (255,)))
         app.settings(java={"JRE Path": win_path(java_home)}, display={"Splash Screen": "splash.png"})
-        window, shot, _ = shown_splash(app, display, tmp_path)
+        window, shot = shown_splash(app, display, tmp_path)
         assert window["rect"] == rect, name
         assert screen_pixel(shot, 512, 384) == colour, name
 

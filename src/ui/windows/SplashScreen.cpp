@@ -53,16 +53,25 @@ struct Decoding {
     }
 };
 
-// The file's bytes, when it exists and is no larger than the limit.
-bool ReadWholeFile(const std::string& path, std::string& bytes) {
+bool Decode(const BYTE* data, size_t size, uint32_t percent, SplashPixels& pixels);
+
+// Decodes the file, when it exists and is no larger than the limit. Read
+// whole rather than mapped: a file on a share that goes away while mapped
+// would end the process.
+bool DecodeFile(const std::string& path, uint32_t percent, SplashPixels& pixels) {
     const OwnedHandle file(CreateFileW(WideText(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
     LARGE_INTEGER size;
     if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 || size.QuadPart > kPictureLimit)
         return false;
-    bytes.resize(static_cast<size_t>(size.QuadPart));
+    const DWORD length = static_cast<DWORD>(size.QuadPart);
+    void* const bytes = VirtualAlloc(nullptr, length, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!bytes) return false;
     DWORD read = 0;
-    return ReadFile(file.Get(), &bytes[0], static_cast<DWORD>(bytes.size()), &read, nullptr) && read == bytes.size();
+    const bool decoded = ReadFile(file.Get(), bytes, length, &read, nullptr) && read == length &&
+                         Decode(static_cast<const BYTE*>(bytes), length, percent, pixels);
+    VirtualFree(bytes, 0, MEM_RELEASE);
+    return decoded;
 }
 
 // Pixels of `width` x `height` from `source` into a new top-down DIB section.
@@ -85,22 +94,21 @@ bool CopyToBitmap(IWICBitmapSource* source, UINT width, UINT height, SplashPixel
     return true;
 }
 
-// Decodes the first frame of `bytes`; `percent` above 100 scales it.
-bool Decode(const std::string& bytes, uint32_t percent, SplashPixels& pixels) {
-    const PictureKind kind = PictureKindOf(bytes.substr(0, 8));
-    if (kind == PictureKind::Unknown) return false;
-    if (kind == PictureKind::Bitmap) {
-        // A truncated bitmap would otherwise show garbage rows.
-        int32_t w = 0, h = 0;
-        if (!CheckBitmapFile(bytes.substr(0, kBitmapHeadBytes), bytes.size(), w, h)) return false;
-    }
+// Decodes the first frame of the picture's `size` bytes; `percent` above 100
+// scales it.
+bool Decode(const BYTE* data, size_t size, uint32_t percent, SplashPixels& pixels) {
+    const std::string head(reinterpret_cast<const char*>(data), size < kBitmapHeadBytes ? size : kBitmapHeadBytes);
+    const PictureKind kind = PictureKindOf(head);
+    // A truncated bitmap would otherwise show garbage rows.
+    int32_t w = 0, h = 0;
+    if (kind == PictureKind::Unknown || (kind == PictureKind::Bitmap && !CheckBitmapFile(head, size, w, h)))
+        return false;
     Decoding d;
     UINT width = 0, height = 0;
     if (FAILED(CoCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
                                 reinterpret_cast<void**>(&d.factory))) ||
         FAILED(d.factory->CreateStream(&d.stream)) ||
-        FAILED(d.stream->InitializeFromMemory(reinterpret_cast<BYTE*>(const_cast<char*>(bytes.data())),
-                                              static_cast<DWORD>(bytes.size()))) ||
+        FAILED(d.stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
         FAILED(d.factory->CreateDecoderFromStream(d.stream, nullptr, WICDecodeMetadataCacheOnDemand, &d.decoder)) ||
         FAILED(d.decoder->GetFrame(0, &d.frame)) || FAILED(d.frame->GetSize(&width, &height)) ||
         FAILED(d.factory->CreateFormatConverter(&d.converter)) ||
@@ -176,11 +184,11 @@ void CALLBACK WindowShown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG c
 
 bool ReadSplashPicture(const SplashPicture& picture, UINT dpi, SplashPixels& pixels) {
     const uint32_t percent = ScalePercent(dpi);
-    if (picture.path.empty()) return Decode(picture.bytes, percent, pixels);
-    std::string bytes;
+    if (picture.path.empty())
+        return Decode(reinterpret_cast<const BYTE*>(picture.bytes.data()), picture.bytes.size(), percent, pixels);
     for (const std::string& scaled : ScaledPictureNames(picture.path, percent))
-        if (ReadWholeFile(scaled, bytes) && Decode(bytes, 100, pixels)) return true;
-    return ReadWholeFile(picture.path, bytes) && Decode(bytes, percent, pixels);
+        if (DecodeFile(scaled, 100, pixels)) return true;
+    return DecodeFile(picture.path, percent, pixels);
 }
 
 HWND SplashScreen::Create(const SplashPixels& pixels, bool shadow) {

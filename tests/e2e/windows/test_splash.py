@@ -1,4 +1,4 @@
-# The splash window under Wine: its class, styles and place for pictures of known size on a 1024 x 768 screen, PNG with transparency, JPEG, GIF and BMP on the screen, the scaled pictures at 192 DPI, the jar's picture, its end at the application's first window and before an error box, the switches that suppress it, and pictures that cannot be shown.
+# The splash window under Wine: its class, styles and place for pictures of known size on a 1024 x 768 screen, PNG with transparency, JPEG, GIF and BMP on the screen, the scaled pictures at 192 DPI, the jar's picture, its end at the application's first window and before an error box, the switches that suppress it, pictures that cannot be shown, and the application ID as the process reports it.
 import time
 import zipfile
 

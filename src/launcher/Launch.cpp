@@ -127,6 +127,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     SetEnvironment(*place, settings, prepared.arguments);
 
     if (!SetUpInstance(*place, settings, prepared.arguments)) return std::nullopt;
+    SetApplicationId(settings);
 
     const JavaSettings java = settings.ReadJavaSettings();
     VmSettings vmSettings = settings.ReadVmSettings();
@@ -300,6 +301,8 @@ std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::strin
     manifestOptions = ManifestOptions(manifest, runtime.release, &passedOver);
     for (const std::string& pair : passedOver)
         trace_.Line("manifest: " + pair + " passed over, the runtime has no such module");
+    jar_ = classPath[0];
+    jarSplash_ = manifest.splashImage;
     trace_.Line("main class " + manifest.mainClass + " from the manifest of " + classPath[0]);
     return ReplaceCharacter(manifest.mainClass, '.', '/');
 }
@@ -353,16 +356,30 @@ void Launch::SetEnvironment(const LaunchPlace& place, const SettingsFile& settin
     }
 }
 
-// Nothing about the splash stops the launch.
+// Before any window of the process: the taskbar groups them all by it.
+void Launch::SetApplicationId(const SettingsFile& settings) {
+    const std::string id = settings.ReadDisplaySettings().applicationId;
+    if (!id.empty()) trace_.Line("application ID " + id + ": " + Outcome(ui_.SetApplicationId(id)));
+}
+
+// Nothing about the splash stops the launch. The settings' picture, or else
+// the one the manifest of the jar that named the main class names.
 void Launch::StartSplash(const SettingsFile& settings, const Arguments& arguments) {
     if (SplashSuppressed(arguments.list)) {
         trace_.Line("splash: none");
         return;
     }
     const DisplaySettings display = settings.ReadDisplaySettings();
-    if (!display.splashImage.empty())
-        splashStarted_ = ui_.StartSplash(display.splashImage, display.splashShadow);
-    trace_.Line(splashStarted_ ? "splash: " + display.splashImage : "splash: none");
+    SplashPicture picture;
+    picture.path = display.splashImage;
+    std::string shown = picture.path;
+    // A splash picture is a few hundred kilobytes; a larger entry is not read.
+    constexpr size_t kPictureLimit = 32 * 1024 * 1024;
+    if (picture.path.empty() && !jarSplash_.empty() &&
+        ReadJarEntry(os_, jar_, jarSplash_, kPictureLimit, picture.bytes))
+        shown = jarSplash_ + " in " + jar_;
+    if (!picture.path.empty() || !picture.bytes.empty()) splashStarted_ = ui_.StartSplash(picture, display.splashShadow);
+    trace_.Line(splashStarted_ ? "splash: " + shown : "splash: none");
 }
 
 int Launch::Start(const PreparedLaunch& prepared) {
@@ -415,8 +432,9 @@ int Launch::Start(const PreparedLaunch& prepared) {
 }
 
 Launch::~Launch() {
-    // The splash goes first: it stays up until main has returned or the
-    // launch has failed.
+    // The splash goes first, when the application's first window or a
+    // failure's message has not ended it already: it stays up no longer
+    // than main runs.
     if (splashStarted_) ui_.StopSplash();
     // DestroyJavaVM returns only when the application's last non-daemon
     // thread has ended, so the process lives as long as the application.

@@ -76,6 +76,7 @@ private:
                                        SettingsFile& settings);
     std::optional<std::string> MainClassFromJar(const std::vector<std::string>& classPath, const JavaRuntime& runtime,
                                                 std::vector<std::string>& manifestOptions);
+    void SetApplicationId(const SettingsFile& settings);
     void StartSplash(const SettingsFile& settings, const Arguments& arguments);
     // "[Environment]", and what a restart needs to know before anything
     // changes the environment.
@@ -124,6 +125,9 @@ private:
         std::string value;
     };
     std::vector<SavedVariable> savedEnvironment_;
+    // The jar that named the main class, and the splash picture its manifest
+    // names; shown when the settings name none.
+    std::string jar_, jarSplash_;
     // What serves the hand-overs once the VM is up; declared before the
     // dispatcher, whose serving threads call it.
     SecondaryMain secondaryMain_;

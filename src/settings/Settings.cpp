@@ -235,6 +235,7 @@ DisplaySettings SettingsFile::ReadDisplaySettings() const {
     DisplaySettings settings;
     settings.splashImage = os_.ExpandEnvironment(Read(kDisplaySection, "Splash Screen"));
     settings.splashShadow = Read(kDisplaySection, "Splash Screen Shadow") == "true";
+    settings.applicationId = Read(kApplicationSection, "Application ID");
     return settings;
 }
 

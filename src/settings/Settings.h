@@ -123,6 +123,9 @@ struct DisplaySettings {
     // %NAME% references expanded.
     std::string splashImage;
     bool splashShadow = false;
+    // "Application ID" of the section "Application": the taskbar's identity
+    // of the application's windows; empty when not set.
+    std::string applicationId;
 };
 
 // What the VM is started with. The class path, the parameters and the paths

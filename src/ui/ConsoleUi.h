@@ -1,7 +1,7 @@
 // The user interface of a console program (the Windows console build, and
 // every POSIX build): messages are lines on standard error, there is no
-// splash, and when no runtime fits, the words of the JRE Not Found dialog
-// and the download address are printed instead.
+// splash and no application ID, and when no runtime fits, the words of the
+// JRE Not Found dialog and the download address are printed instead.
 #pragma once
 
 #include "resources/strings.h"
@@ -21,8 +21,10 @@ public:
 
     std::string LoadText(int id) override { return texts_.LoadText(id); }
     void ShowError(const std::string& text) override { os_.WriteErrorLine(text); }
-    bool StartSplash(const std::string&, bool) override { return false; }
+    bool StartSplash(const SplashPicture&, bool) override { return false; }
     void StopSplash() override {}
+    // The console's window is the console host's, not the program's.
+    bool SetApplicationId(const std::string&) override { return false; }
     // The words of the dialog, where a console user reads them. Always
     // false: the user runs the program again once a runtime is installed.
     bool ShowJreNotFound(const std::string& message, JvmLibraryFinder, std::string&, std::string&) override {

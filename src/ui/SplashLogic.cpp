@@ -1,4 +1,4 @@
-// Portable logic of the splash window: its place and the bitmap file check.
+// Portable logic of the splash window: its place, the scaled pictures' names, the kind of a picture and the bitmap file check.
 #include "ui/SplashLogic.h"
 
 #include <limits>
@@ -28,6 +28,28 @@ Rect CentreOnScreen(int32_t screenWidth, int32_t screenHeight, int32_t width, in
     const int64_t left = (static_cast<int64_t>(screenWidth) - width) / 2;
     const int64_t top = (static_cast<int64_t>(screenHeight) - height) / 2;
     return RectAt(left, top, width, height);
+}
+
+uint32_t ScalePercent(uint32_t dpi) { return static_cast<uint32_t>((static_cast<uint64_t>(dpi) * 100 + 48) / 96); }
+
+std::vector<std::string> ScaledPictureNames(const std::string& path, uint32_t percent) {
+    std::vector<std::string> names;
+    if (percent <= 100) return names;
+    const size_t nameStart = path.find_last_of("\\/") + 1;  // npos + 1 is 0
+    size_t dot = path.rfind('.');
+    if (dot == std::string::npos || dot < nameStart) dot = path.size();
+    const std::string stem = path.substr(0, dot), extension = path.substr(dot);
+    names.push_back(stem + "@" + std::to_string(percent) + "pct" + extension);
+    if (percent % 100 == 0) names.push_back(stem + "@" + std::to_string(percent / 100) + "x" + extension);
+    return names;
+}
+
+PictureKind PictureKindOf(const std::string& head) {
+    if (head.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0) return PictureKind::Png;
+    if (head.compare(0, 3, "\xff\xd8\xff") == 0) return PictureKind::Jpeg;
+    if (head.compare(0, 6, "GIF87a") == 0 || head.compare(0, 6, "GIF89a") == 0) return PictureKind::Gif;
+    if (head.compare(0, 2, "BM") == 0) return PictureKind::Bitmap;
+    return PictureKind::Unknown;
 }
 
 bool CheckBitmapFile(const std::string& head, uint64_t fileSize, int32_t& width, int32_t& height) {

@@ -20,21 +20,36 @@ struct JvmLibraryFinder {
     std::string operator()(const std::string& folder) const { return find(context, folder); }
 };
 
+// The splash's picture: a file, or the bytes of one (an entry of the
+// application's jar).
+struct SplashPicture {
+    // The file; empty when the picture is given as `bytes`.
+    std::string path;
+    std::string bytes;
+};
+
 class UserInterface : public Texts {
 public:
     virtual ~UserInterface() = default;
 
-    // Shows an error to the user: an error message box, owned by the splash
-    // window while that is up, or a message on standard error.
+    // Shows an error to the user: an error message box, or a message on
+    // standard error. The splash, when one is up, ends first: a box never
+    // lies over it, and like every box it has no owner window.
     virtual void ShowError(const std::string& text) = 0;
 
-    // The splash window: shows the bitmap at `imagePath` centred on the
-    // screen, on a thread of its own, until StopSplash. False when no splash
-    // thread was started. Nothing that goes wrong with the picture stops the
-    // launch.
-    virtual bool StartSplash(const std::string& imagePath, bool shadow) = 0;
+    // The splash window: shows the picture centred on the screen, from a
+    // thread of its own that reads it, so that the launch goes on at once.
+    // It closes by itself when the application shows its first window, and
+    // at StopSplash at the latest. False when no splash thread was started.
+    // Nothing that goes wrong with the picture stops the launch.
+    virtual bool StartSplash(const SplashPicture& picture, bool shadow) = 0;
     // Ends the splash thread, when one was started, and waits for it.
     virtual void StopSplash() = 0;
+
+    // The process's explicit application ID, by which the taskbar groups the
+    // application's windows, its pinned shortcut and its jump list. False
+    // when the system has no such ID or refused it.
+    virtual bool SetApplicationId(const std::string& id) = 0;
 
     // The JRE Not Found dialog, modal, saying `message`. Returns true after
     // OK, with the folder chosen (ending in a separator) and the JVM library

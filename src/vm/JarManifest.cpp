@@ -27,11 +27,17 @@ void AddWords(const std::string& value, std::vector<std::string>& words) {
     }
 }
 
+// Trailing blanks are a common slip in hand-written manifests.
+std::string Trimmed(std::string value) {
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    return value;
+}
+
 void Take(JarManifest& manifest, const std::string& name, const std::string& value) {
     if (SameAttribute(name, "Main-Class")) {
-        manifest.mainClass = value;
-        // Trailing blanks are a common slip in hand-written manifests.
-        while (!manifest.mainClass.empty() && manifest.mainClass.back() == ' ') manifest.mainClass.pop_back();
+        manifest.mainClass = Trimmed(value);
+    } else if (SameAttribute(name, "SplashScreen-Image")) {
+        manifest.splashImage = Trimmed(value);
     } else if (SameAttribute(name, "Add-Opens")) {
         AddWords(value, manifest.addOpens);
     } else if (SameAttribute(name, "Add-Exports")) {
@@ -71,10 +77,7 @@ JarManifest ParseManifest(const std::string& text) {
     return manifest;
 }
 
-namespace {
-
-// The entry `name` of the jar at `path`, unpacked, at most `limit` bytes.
-bool ReadJarEntry(Os& os, const std::string& path, const std::string& name, size_t limit, std::string& text) {
+bool ReadJarEntry(Os& os, const std::string& path, const std::string& name, size_t limit, std::string& bytes) {
     std::string tail;
     uint64_t size = 0;
     if (!os.ReadFileAt(path, 0, 0, tail, size)) return false;
@@ -92,10 +95,14 @@ bool ReadJarEntry(Os& os, const std::string& path, const std::string& name, size
     std::string header, data;
     if (!os.ReadFileAt(path, entry.localHeader, 30, header, size)) return false;
     const size_t headerLength = ZipLocalHeaderLength(header);
+    // Packed, an entry is at most a little larger than unpacked: one far
+    // beyond the limit is not read.
     if (headerLength == 0 || entry.compressedSize > limit * 2) return false;
     return os.ReadFileAt(path, entry.localHeader + headerLength, entry.compressedSize, data, size) &&
-           UnpackZipEntry(entry, data, limit, text);
+           UnpackZipEntry(entry, data, limit, bytes);
 }
+
+namespace {
 
 uint32_t BigEndian(const std::string& bytes, size_t at, size_t size) {
     uint32_t value = 0;

@@ -1,5 +1,5 @@
-// Starting from a jar: the main class and the module options its manifest
-// names, as `java -jar` takes them.
+// Starting from a jar: the main class, the module options and the splash
+// picture its manifest names, as `java -jar` takes them.
 #pragma once
 
 #include <string>
@@ -14,6 +14,8 @@ namespace launcher {
 struct JarManifest {
     // "Main-Class", as written (dots).
     std::string mainClass;
+    // "SplashScreen-Image": the picture's entry in the jar.
+    std::string splashImage;
     // "Add-Opens" and "Add-Exports": module/package pairs, opened or
     // exported to the application's code; "Enable-Native-Access".
     std::vector<std::string> addOpens;
@@ -29,6 +31,11 @@ JarManifest ParseManifest(const std::string& text);
 // The manifest of the jar at `path`; false when the file is no archive or
 // holds no readable META-INF/MANIFEST.MF.
 bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest);
+
+// The bytes of the entry `name` of the jar at `path`, unpacked; false when
+// the file is no archive, holds no such entry, or the entry is larger than
+// `limit` or cannot be unpacked.
+bool ReadJarEntry(Os& os, const std::string& path, const std::string& name, size_t limit, std::string& bytes);
 
 // The module a module-info.class's bytes declare; false when they are no
 // module descriptor.

@@ -951,6 +951,7 @@ void RunMain(Call& c, Method* m, jobject arrayRef, const Obj* launched = nullptr
     if (!w.mainWritesOut.empty()) WriteStream(c.s.out, false, w.mainWritesOut);
     if (!w.mainWritesErr.empty()) WriteStream(c.s.err, true, w.mainWritesErr);
     c.guard.Release();
+    if (w.mainRuns) w.mainRuns();
     bool gaveUp = false;
     if (w.mainWaitsForSecondaryCalls > 0) {
         for (unsigned waited = 0;; waited += 10) {

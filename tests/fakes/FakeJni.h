@@ -153,6 +153,9 @@ public:
     int mainWaitsForSecondaryCalls = 0;
     unsigned mainWaitLimitMs = 30000;
     unsigned mainSleepMs = 0;
+    // What the application's main does besides, before it waits and sleeps
+    // (the stand-in opens a window there), outside the fake's lock.
+    std::function<void()> mainRuns;
     // A non-daemon thread of the application that outlives main by this long:
     // DestroyJavaVM returns only after it.
     unsigned lingerMs = 0;

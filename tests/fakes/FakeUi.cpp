@@ -3,10 +3,16 @@
 
 namespace launcher {
 
-void FakeUi::ShowError(const std::string& text) { shown.push_back({splashRunning ? splashWindow : nullptr, text}); }
+void FakeUi::ShowError(const std::string& text) {
+    shown.push_back({splashRunning ? splashWindow : nullptr, text});
+    splashRunning = false;
+}
 
-bool FakeUi::StartSplash(const std::string& imagePath, bool shadow) {
-    splashes.push_back(imagePath + "|" + (shadow ? "shadow" : "plain"));
+bool FakeUi::StartSplash(const SplashPicture& picture, bool shadow) {
+    const std::string what =
+        picture.path.empty() ? "<" + std::to_string(picture.bytes.size()) + " bytes>" : picture.path;
+    splashes.push_back(what + "|" + (shadow ? "shadow" : "plain"));
+    if (picture.path.empty()) splashBytes.push_back(picture.bytes);
     if (!splashStarts) return false;
     splashRunning = true;
     return true;

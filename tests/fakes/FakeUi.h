@@ -11,10 +11,10 @@ namespace launcher {
 
 class FakeUi : public UserInterface {
 public:
-    // An error, with the window it was shown over: the splash's while the
-    // splash is up, else none.
+    // An error, with the splash window that was up when it came (the splash
+    // ends before the box, which has no owner).
     struct Shown {
-        void* owner;
+        void* splashBefore;
         std::string text;
     };
 
@@ -33,13 +33,19 @@ public:
     // --- record ---
     std::vector<Shown> shown;
     std::vector<std::string> dialogMessages;  // not-found texts shown
-    std::vector<std::string> splashes;        // "path|shadow" of each StartSplash
+    std::vector<std::string> splashes;        // "path|shadow" or "<n bytes>|shadow" of each StartSplash
+    std::vector<std::string> splashBytes;     // the bytes of each picture given as bytes
     bool splashRunning = false;
+    std::vector<std::string> applicationIds;  // each SetApplicationId
 
     std::string LoadText(int id) override { return texts_.LoadText(id); }
     void ShowError(const std::string& text) override;
-    bool StartSplash(const std::string& imagePath, bool shadow) override;
+    bool StartSplash(const SplashPicture& picture, bool shadow) override;
     void StopSplash() override { splashRunning = false; }
+    bool SetApplicationId(const std::string& id) override {
+        applicationIds.push_back(id);
+        return true;
+    }
     bool ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
                          std::string& jvmPath) override;
 

@@ -17,8 +17,8 @@
 #                the common controls 6.0.0.0 dependency for the --arch
 #                processor, requestedExecutionLevel asInvoker; in the
 #                application's windowsSettings, each in its own namespace,
-#                dpiAware true/PM, dpiAwareness PerMonitorV2 with PerMonitor
-#                as the next value, and longPathAware true
+#                dpiAware true/PM, dpiAwareness "PerMonitorV2, PerMonitor,
+#                system" (java.exe's own list), and longPathAware true
 #   version      the version resource in language 1033: file and product
 #                version the same four numbers, written out as the texts
 #                FileVersion and ProductVersion, the numbers of the file
@@ -540,7 +540,7 @@ def check_manifest(pe, arch):
         result.problems.append(f"requestedExecutionLevel is {levels or 'missing'}, expected ['asInvoker']")
     result.problems.extend(check_window_settings(root))
     result.summary = (f"common controls 6.0.0.0 {want_arch}, asInvoker, dpiAware true/PM, "
-                      f"dpiAwareness PerMonitorV2 then PerMonitor, longPathAware")
+                      f"dpiAwareness PerMonitorV2 then PerMonitor then system, longPathAware")
     return result
 
 
@@ -572,8 +572,9 @@ def check_window_settings(root):
         problems.append(f"dpiAware is {dpi_aware!r}, expected ['true/pm'] (per monitor on 8.1, system on older)")
     awareness = settings.get((SETTINGS_2016, "dpiAwareness"), [])
     values = [value.strip().lower() for value in awareness[0].split(",")] if len(awareness) == 1 else []
-    if values[:2] != ["permonitorv2", "permonitor"]:
-        problems.append(f"dpiAwareness is {awareness!r}, expected PerMonitorV2 first and PerMonitor after it")
+    # The list of the JDK's own java.exe, so that Swing and JavaFX scale as there.
+    if values != ["permonitorv2", "permonitor", "system"]:
+        problems.append(f"dpiAwareness is {awareness!r}, expected PerMonitorV2 first, PerMonitor after it, then system")
     long_paths = [text.lower() for text in settings.get((SETTINGS_2016, "longPathAware"), [])]
     if long_paths != ["true"]:
         problems.append(f"longPathAware is {long_paths!r}, expected ['true']")

@@ -40,6 +40,13 @@
 //                                without one hs_err_pid<id>.log in the current folder), then event
 //                                "fatal_error" [the report], the abort hook and the end of the
 //                                process with exit code 1
+//   STANDIN_MAIN_WINDOW          main waits up to this many ms for the launcher's splash window to be
+//                                visible, then shows a window of its own (class "StandinAppWindow"), and
+//                                logs "app_window": "detail" [whether the splash was seen] and "result",
+//                                how many ms after its window the splash was gone (-1: still there 3 s on)
+//   STANDIN_MAIN_APP_ID          =1: main logs "app_id": "detail" [the process's explicit application
+//                                user model ID, or "" when it has none] and "result", the HRESULT of
+//                                GetCurrentProcessExplicitAppUserModelID (Wine 8 has none: E_NOTIMPL)
 //   STANDIN_STRICT_PATHS         =1: like a real runtime, JNI_CreateJavaVM fails (-1) when the name
 //                                this library was loaded by names no file once read in the ANSI code
 //                                page (a runtime finds its home from it), and no class is found
@@ -435,6 +442,62 @@ void AddEach(std::set<std::string>& set, const std::string& list, char separator
     for (const std::string& item : Split(list, separator)) set.insert(item);
 }
 
+bool SplashVisible() {
+    HWND splash = FindWindowW(L"SplashScreenWindow", nullptr);
+    DWORD process = 0;
+    if (splash) GetWindowThreadProcessId(splash, &process);
+    return splash && process == GetCurrentProcessId() && IsWindowVisible(splash);
+}
+
+void PumpFor(DWORD ms) {
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&message);
+        Sleep(5);
+    } while (GetTickCount() - start < ms);
+}
+
+// The application's first window, as a Swing or JavaFX main opens it.
+void OpenWindow(FakeJvmWorld& world, unsigned waitForSplashMs) {
+    bool seen = false;
+    for (unsigned waited = 0; !(seen = SplashVisible()) && waited < waitForSplashMs; waited += 10) Sleep(10);
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = DefWindowProcW;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"StandinAppWindow";
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    RegisterClassW(&windowClass);
+    HWND window = CreateWindowExW(0, L"StandinAppWindow", L"Application", WS_OVERLAPPEDWINDOW, 20, 20, 300, 200,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    ShowWindow(window, SW_SHOWNORMAL);
+    const DWORD shown = GetTickCount();
+    long long goneAfter = -1;
+    while (GetTickCount() - shown < 3000) {
+        PumpFor(10);
+        if (!SplashVisible()) {
+            goneAfter = GetTickCount() - shown;
+            break;
+        }
+    }
+    if (world.onEvent) world.onEvent(FakeJniEvent{"app_window", {seen ? "true" : "false"}, {}, goneAfter, 1});
+}
+
+void LogApplicationId(FakeJvmWorld& world) {
+    using GetIdFunction = HRESULT(WINAPI*)(wchar_t**);
+    HMODULE shell = LoadLibraryW(L"shell32.dll");
+    const auto getId = reinterpret_cast<GetIdFunction>(
+        reinterpret_cast<void*>(GetProcAddress(shell, "GetCurrentProcessExplicitAppUserModelID")));
+    wchar_t* id = nullptr;
+    std::string text;
+    const HRESULT got = getId ? getId(&id) : E_NOTIMPL;
+    if (SUCCEEDED(got) && id) {
+        text = Utf8(id);
+        CoTaskMemFree(id);
+    }
+    if (world.onEvent) world.onEvent(FakeJniEvent{"app_id", {text}, {}, static_cast<long long>(got), 1});
+}
+
 FakeJvmWorld* MakeWorld() {
     // Never freed: Java's streams and the log stay usable until the process ends.
     FakeJvmWorld* world = new FakeJvmWorld;
@@ -488,6 +551,16 @@ FakeJvmWorld* MakeWorld() {
     world->detachFails = EnvOr("STANDIN_DETACH_FAILS", "") == "1";
     world->mainWaitsForSecondaryCalls = static_cast<int>(Number("STANDIN_MAIN_WAIT_SECONDARY"));
     world->mainSleepMs = Number("STANDIN_MAIN_SLEEP_MS");
+    const bool window = Env("STANDIN_MAIN_WINDOW", value);
+    const unsigned waitForSplash = static_cast<unsigned>(Number("STANDIN_MAIN_WINDOW"));
+    const bool appId = EnvOr("STANDIN_MAIN_APP_ID", "") == "1";
+    if (window || appId) {
+        FakeJvmWorld* w = world;
+        world->mainRuns = [w, window, waitForSplash, appId]() {
+            if (appId) LogApplicationId(*w);
+            if (window) OpenWindow(*w, waitForSplash);
+        };
+    }
     world->lingerMs = Number("STANDIN_LINGER_MS");
     AddEach(world->unopenableFiles, EnvOr("STANDIN_UNOPENABLE", ""), '|');
     world->mainWritesOut = EnvOr("STANDIN_MAIN_OUT", "");

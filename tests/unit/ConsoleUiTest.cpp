@@ -23,8 +23,9 @@ TEST(ConsoleUi, SaysEverythingOnStandardErrorAndNeverOpensAWindow) {
     EXPECT_EQ(ui.LoadText(IDS_NO_MAIN_CLASS), BuiltInText(IDS_NO_MAIN_CLASS));
 
     ui.ShowError("first");
-    EXPECT_FALSE(ui.StartSplash("C:\\splash.bmp", true));
+    EXPECT_FALSE(ui.StartSplash(SplashPicture{"C:\\splash.png", ""}, true));
     ui.StopSplash();
+    EXPECT_FALSE(ui.SetApplicationId("Example.Editor"));
     std::string folder = "unchanged", jvmPath = "unchanged";
     // Even a finder that would accept any folder is never asked: no one
     // browses on a console.

@@ -136,8 +136,8 @@ TEST(LaunchSequence, SplashFromStartUntilTeardownUnlessSwitchedOff) {
         if (c.classPath) {
             EXPECT_EQ(m.world.MainArgs().size(), c.arguments.size());
         }
-        // A box shown while the splash is up is owned by it.
-        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.owner, m.ui.splashWindow);
+        // A failure's box comes while the splash is up, and ends it.
+        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.splashBefore, m.ui.splashWindow);
     }
 }
 
@@ -226,8 +226,8 @@ TEST(LaunchSequence, FailuresShowTheirMessageAndExitWithMinusOne) {
         EXPECT_EQ(m.ShownTexts(), c.shown);
         EXPECT_EQ(!m.os.loaded.empty(), c.libraryLoaded);
         EXPECT_EQ(m.world.Destroyed(), c.vmCreated);
-        // No box before the splash exists has an owner.
-        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.owner, nullptr);
+        // No box before the splash exists finds one up.
+        for (const FakeUi::Shown& s : m.ui.shown) EXPECT_EQ(s.splashBefore, nullptr);
     }
 }
 
@@ -407,6 +407,60 @@ TEST(LaunchSequence, WithoutAMainClassTheJarsManifestNamesIt) {
     }
 }
 
+TEST(LaunchSequence, AJarsSplashPictureWhenTheSettingsNameNone) {
+    const std::string picture = "\x89PNG\r\n\x1a\n" + std::string(300, 'p');
+    const std::string manifest =
+        "Manifest-Version: 1.0\r\nMain-Class: org.example.Editor\r\nSplashScreen-Image: img/splash.png\r\n\r\n";
+    struct Case {
+        const char* name;
+        std::string setting;         // "Splash Screen"
+        std::string mainClass;       // "Main Class": the jar is then not read for one
+        std::vector<std::string> entries;  // besides the manifest: img/splash.png when not empty
+        std::vector<std::string> arguments;
+        std::vector<std::string> splashes;
+    };
+    const Case cases[] = {
+        {"the manifest's picture, as bytes", "", "", {"img/splash.png"}, {}, {"<308 bytes>|plain"}},
+        {"the settings' picture wins", "own.png", "", {"img/splash.png"}, {}, {"own.png|plain"}},
+        {"a picture the jar lacks: no splash", "", "", {}, {}, {}},
+        {"-nosplash", "", "", {"img/splash.png"}, {"-nosplash"}, {}},
+        {"a main class of the settings: the jar is not the application's", "", "org.example.Editor",
+         {"img/splash.png"}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.os.arguments = c.arguments;
+        m.Set("Java Runtime Environment", "Main Class", c.mainClass);
+        m.Set("Class Path", "Class Path", "%KX_APP_HOME%\\app.jar");
+        m.Set("Display", "Splash Screen", c.setting);
+        std::vector<Member> entries = {{"META-INF/MANIFEST.MF", manifest, 8}};
+        if (!c.entries.empty()) entries.push_back({"img/splash.png", picture, 8});
+        m.os.files["C:\\Apps\\Tool\\app.jar"] = Archive(entries);
+        m.world.classes["org/example/Editor"] = FakeJavaClass{};
+
+        EXPECT_EQ(m.Launch(), 0);
+
+        EXPECT_EQ(m.ui.splashes, c.splashes);
+        if (c.splashes.size() == 1 && c.setting.empty()) {
+            EXPECT_EQ(m.ui.splashBytes, std::vector<std::string>{picture});
+        }
+    }
+}
+
+TEST(LaunchSequence, TheApplicationIdIsSetBeforeAnyWindowWhenGiven) {
+    for (const char* id : {"Example.Editor.2", ""}) {
+        SCOPED_TRACE(id);
+        Machine m;
+        m.Set("Application", "Application ID", id);
+        // Also before a JRE Not Found dialog, which has a taskbar button.
+        m.Set("Java Runtime Environment", "JRE Path", "");
+        EXPECT_EQ(m.Launch(), -1);
+        EXPECT_EQ(m.ui.applicationIds, *id ? std::vector<std::string>{id} : std::vector<std::string>{});
+        EXPECT_EQ(m.ui.dialogMessages.size(), 1u);
+    }
+}
+
 TEST(LaunchSequence, TheClassPathIsExpandedOnceWithTheRuntimesVariables) {
     // The jar that names the main class lies in the runtime's folder: the
     // manifest step and the options see the same class path.
@@ -483,7 +537,7 @@ TEST(LaunchSequence, WhenTheVmCannotStartItsOwnWordsAreShown) {
 
         EXPECT_EQ(m.ShownTexts(), std::vector<std::string>{c.shown});
         ASSERT_EQ(m.ui.shown.size(), 1u);
-        EXPECT_EQ(m.ui.shown[0].owner, m.ui.splashWindow);
+        EXPECT_EQ(m.ui.shown[0].splashBefore, m.ui.splashWindow);
         EXPECT_EQ(m.os.exitCodes, c.exitedWith);
         // Said once: in the message, not printed as well.
         EXPECT_EQ(m.os.standardError, "");

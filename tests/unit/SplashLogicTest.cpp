@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "unit/RectText.h"
 
@@ -35,6 +36,54 @@ TEST(CentreOnScreen, HalvesTruncateTowardZero) {
         const Rect r = CentreOnScreen(c.screenWidth, c.screenHeight, c.width, c.height);
         EXPECT_EQ(r, c.expected) << Describe(r);
     }
+}
+
+// ---------------------------------------------------------------- scaled pictures
+
+TEST(ScaledPictures, JavasNamesBeforeTheLastExtension) {
+    struct Case {
+        const char* name;
+        uint32_t dpi;
+        std::string path;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {"100 %: the picture itself", 96, "C:\\app\\splash.png", {}},
+        {"below 100 %", 72, "splash.png", {}},
+        {"125 %", 120, "C:\\app\\splash.png", {"C:\\app\\splash@125pct.png"}},
+        {"150 %", 144, "splash.jpg", {"splash@150pct.jpg"}},
+        {"175 %", 168, "splash.gif", {"splash@175pct.gif"}},
+        {"200 %: both names", 192, "C:\\app\\splash.png", {"C:\\app\\splash@200pct.png", "C:\\app\\splash@2x.png"}},
+        {"300 %", 288, "s.bmp", {"s@300pct.bmp", "s@3x.bmp"}},
+        {"rounded to the nearest percent", 97, "s.png", {"s@101pct.png"}},
+        {"the last extension only", 192, "splash.v2.png", {"splash.v2@200pct.png", "splash.v2@2x.png"}},
+        {"a dot in the folder is no extension", 192, "C:\\my.app\\splash", {"C:\\my.app\\splash@200pct", "C:\\my.app\\splash@2x"}},
+        {"a dot in a slash folder", 144, "img.d/splash", {"img.d/splash@150pct"}},
+        {"a hidden file's name is its stem", 144, "C:\\app\\.png", {"C:\\app\\@150pct.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ScaledPictureNames(c.path, ScalePercent(c.dpi)), c.names);
+    }
+}
+
+TEST(PictureKind, ByTheFirstBytes) {
+    struct Case {
+        std::string head;
+        PictureKind kind;
+    };
+    const Case cases[] = {
+        {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), PictureKind::Png},
+        {"\x89PNG\r\n", PictureKind::Unknown},  // cut short
+        {"\xff\xd8\xff\xe0\0\x10JFIF", PictureKind::Jpeg},
+        {"GIF89a\x01\0", PictureKind::Gif},
+        {"GIF87a", PictureKind::Gif},
+        {"GIF88a", PictureKind::Unknown},
+        {"BM\x36\0", PictureKind::Bitmap},
+        {"", PictureKind::Unknown},
+        {"<svg", PictureKind::Unknown},
+    };
+    for (const Case& c : cases) EXPECT_EQ(PictureKindOf(c.head), c.kind) << c.head;
 }
 
 // ---------------------------------------------------------------- splash picture

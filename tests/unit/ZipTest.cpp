@@ -97,6 +97,7 @@ const std::string kManifest =
     "add-opens: java.base/java.lang java.desktop/sun.awt\r\n"
     "Add-Exports: java.base/sun.nio.ch\r\n"
     "Enable-Native-Access: ALL-UNNAMED\r\n"
+    "splashscreen-image: images/splash.png  \r\n"
     "Implementation-Title: a title that goes on and on until the line is full and it wr\r\n"
     " aps onto the next\r\n"
     "\r\n"
@@ -106,6 +107,7 @@ const std::string kManifest =
 TEST(JarManifest, MainSectionAttributes) {
     const JarManifest manifest = ParseManifest(kManifest);
     EXPECT_EQ(manifest.mainClass, "org.example.Editor");
+    EXPECT_EQ(manifest.splashImage, "images/splash.png");
     EXPECT_EQ(manifest.addOpens, (std::vector<std::string>{"java.base/java.lang", "java.desktop/sun.awt"}));
     EXPECT_EQ(ManifestOptions(manifest),
               (std::vector<std::string>{"--add-opens=java.base/java.lang=ALL-UNNAMED",

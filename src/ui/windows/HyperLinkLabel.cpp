@@ -18,6 +18,9 @@ namespace {
 
 const char kBrowserSettingsKey[] = "Software\\Microsoft\\Internet Explorer\\Settings";
 
+// WM_DPICHANGED_AFTERPARENT (Windows 10 1607), which older headers lack.
+constexpr UINT kDpiChangedAfterParent = 0x02E3;
+
 // The mouse messages relayed to the tooltip: WM_MOUSEFIRST to WM_MOUSEWHEEL.
 constexpr UINT kLastRelayedMouseMessage = 0x020A;
 
@@ -48,15 +51,7 @@ bool HyperLinkLabel::Attach(HWND control) {
     handCursor_.Reset(CreateCursor(ModuleInstance(), kHandHotspotX, kHandHotspotY, kCursorSize, kCursorSize,
                                    planes.andPlane.data(), planes.xorPlane.data()));
 
-    textFont_ = reinterpret_cast<HFONT>(SendMessageW(GetParent(window_), WM_GETFONT, 0, 0));
-    if (!textFont_) textFont_ = static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
-    if (textFont_ && !linkFont_) {
-        LOGFONTW description;
-        if (GetObjectW(textFont_, sizeof description, &description) == sizeof description) {
-            description.lfUnderline = 1;
-            linkFont_.Reset(CreateFontIndirectW(&description));
-        }
-    }
+    UseFont(reinterpret_cast<HFONT>(SendMessageW(GetParent(window_), WM_GETFONT, 0, 0)));
 
     toolTip_.Reset(CreateWindowExW(0, TOOLTIPS_CLASSW, nullptr, 0, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                    CW_USEDEFAULT, window_, nullptr, ModuleInstance(), nullptr));
@@ -73,6 +68,30 @@ bool HyperLinkLabel::Attach(HWND control) {
     if (target_.empty() && !label_.empty()) SetTarget(label_);
     ReadLinkColours();
     return true;
+}
+
+void HyperLinkLabel::UseFont(HFONT font) {
+    textFont_ = font ? font : static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
+    linkFont_.Reset();
+    LOGFONTW description;
+    if (textFont_ && GetObjectW(textFont_, sizeof description, &description) == sizeof description) {
+        description.lfUnderline = 1;
+        linkFont_.Reset(CreateFontIndirectW(&description));
+    }
+}
+
+void HyperLinkLabel::Relayout() {
+    ComputeLinkRect();
+    if (toolTip_) {
+        TOOLINFOW tool;
+        ZeroMemory(&tool, sizeof tool);
+        tool.cbSize = TTTOOLINFOW_V2_SIZE;
+        tool.hwnd = window_;
+        tool.uId = 1;
+        tool.rect = linkRect_;
+        SendMessageW(toolTip_.Get(), TTM_NEWTOOLRECTW, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 bool HyperLinkLabel::SetLabel(const std::string& text) {
@@ -246,12 +265,16 @@ LRESULT HyperLinkLabel::ProcessMessage(UINT message, WPARAM wParam, LPARAM lPara
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(textFont_);
     case WM_SETFONT:
-        textFont_ = reinterpret_cast<HFONT>(wParam);
-        if (lParam) {
-            InvalidateRect(window_, nullptr, TRUE);
-            UpdateWindow(window_);
-        }
+        // Also how a dialog hands its controls the font of a new DPI: the
+        // underlined copy and the link's place follow it.
+        UseFont(reinterpret_cast<HFONT>(wParam));
+        Relayout();
+        if (lParam) UpdateWindow(window_);
         return 0;
+    case kDpiChangedAfterParent:
+        // The dialog moved to a monitor of another scale and resized this control.
+        Relayout();
+        break;
     case WM_UPDATEUISTATE:
         // The static would repaint itself in its own way.
         return 0;

@@ -34,6 +34,10 @@ protected:
     LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The dialog's font and its underlined copy.
+    void UseFont(HFONT font);
+    // Where the text lies, for the mouse and the tooltip, after a new font or size.
+    void Relayout();
     bool ComputeLinkRect();
     void ReadLinkColours();
     void Paint(HDC given);

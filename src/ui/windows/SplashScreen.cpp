@@ -1,10 +1,14 @@
-// Win32 only: the splash window (picture check, loading, class, placement, painting) and its thread's start and end.
+// Win32 only: the splash picture's reading (Windows Imaging Component), the layered window, the watch for the application's first window, and the splash thread's start and end.
 #include "ui/windows/SplashScreen.h"
+
+#include <objbase.h>
+#include <wincodec.h>
 
 #include <new>
 #include <string>
 
 #include "support/windows/MessageThread.h"
+#include "support/windows/SystemLibraries.h"
 #include "support/windows/WideText.h"
 #include "ui/SplashLogic.h"
 
@@ -19,22 +23,121 @@ const wchar_t kSplashClass[] = L"SplashScreenWindow";
 #define CS_DROPSHADOW 0x00020000
 #endif
 
-// Whether the file at `path` is a whole bitmap, checked before LoadImageA
-// sees it: a truncated file would otherwise load as a picture with garbage
-// rows, and the window would show them.
-bool IsWholeBitmapFile(const std::string& path) {
+// The factory of Windows 7 and later (CLSID_WICImagingFactory1): the newer
+// headers' CLSID_WICImagingFactory names the one of Windows 8.
+const GUID kImagingFactory = {0xcacaf262, 0x9370, 0x4615, {0xa1, 0x3b, 0x9f, 0x55, 0x39, 0xda, 0x4c, 0x0a}};
+const GUID kPremultipliedBgra = {0x6fddc324, 0x4e03, 0x4bfe, {0xb1, 0x85, 0x3d, 0x77, 0x76, 0x8d, 0xc9, 0x10}};
+
+// A splash picture is a few hundred kilobytes; a larger file is not read.
+constexpr DWORD kPictureLimit = 32 * 1024 * 1024;
+// How often the splash thread looks for the application's first window.
+constexpr UINT kLookMs = 50;
+// Nor is a picture drawn larger than this on either side.
+constexpr UINT kLargestSide = 16384;
+
+// The imaging component's objects of one picture, released together.
+struct Decoding {
+    IWICImagingFactory* factory = nullptr;
+    IWICStream* stream = nullptr;
+    IWICBitmapDecoder* decoder = nullptr;
+    IWICBitmapFrameDecode* frame = nullptr;
+    IWICFormatConverter* converter = nullptr;
+    IWICBitmapScaler* scaler = nullptr;
+
+    Decoding() = default;
+    Decoding(const Decoding&) = delete;
+    Decoding& operator=(const Decoding&) = delete;
+    ~Decoding() {
+        IUnknown* const all[] = {scaler, converter, frame, decoder, stream, factory};
+        for (IUnknown* object : all)
+            if (object) object->Release();
+    }
+};
+
+bool Decode(const BYTE* data, size_t size, uint32_t percent, SplashPixels& pixels);
+
+// Decodes the file, when it exists and is no larger than the limit. Read
+// whole rather than mapped: a file on a share that goes away while mapped
+// would end the process.
+bool DecodeFile(const std::string& path, uint32_t percent, SplashPixels& pixels) {
     const OwnedHandle file(CreateFileW(WideText(path), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file) return false;
     LARGE_INTEGER size;
-    std::string head(kBitmapHeadBytes, '\0');
+    if (!file || !GetFileSizeEx(file.Get(), &size) || size.QuadPart <= 0 || size.QuadPart > kPictureLimit)
+        return false;
+    const DWORD length = static_cast<DWORD>(size.QuadPart);
+    void* const bytes = VirtualAlloc(nullptr, length, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+    if (!bytes) return false;
     DWORD read = 0;
-    const bool ok = GetFileSizeEx(file.Get(), &size) &&
-                    ReadFile(file.Get(), &head[0], static_cast<DWORD>(head.size()), &read, nullptr);
-    if (!ok || size.QuadPart < 0) return false;
-    head.resize(read);
-    int32_t width = 0, height = 0;
-    return CheckBitmapFile(head, static_cast<uint64_t>(size.QuadPart), width, height);
+    const bool decoded = ReadFile(file.Get(), bytes, length, &read, nullptr) && read == length &&
+                         Decode(static_cast<const BYTE*>(bytes), length, percent, pixels);
+    VirtualFree(bytes, 0, MEM_RELEASE);
+    return decoded;
+}
+
+// Pixels of `width` x `height` from `source` into a new top-down DIB section.
+bool CopyToBitmap(IWICBitmapSource* source, UINT width, UINT height, SplashPixels& pixels) {
+    BITMAPINFO info;
+    ZeroMemory(&info, sizeof info);
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = static_cast<LONG>(width);
+    info.bmiHeader.biHeight = -static_cast<LONG>(height);
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    pixels.bitmap.Reset(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    if (!pixels.bitmap || !bits) return false;
+    const UINT stride = width * 4;
+    if (FAILED(source->CopyPixels(nullptr, stride, stride * height, static_cast<BYTE*>(bits)))) return false;
+    pixels.width = static_cast<int>(width);
+    pixels.height = static_cast<int>(height);
+    return true;
+}
+
+// Decodes the first frame of the picture's `size` bytes; `percent` above 100
+// scales it.
+bool Decode(const BYTE* data, size_t size, uint32_t percent, SplashPixels& pixels) {
+    const std::string head(reinterpret_cast<const char*>(data), size < kBitmapHeadBytes ? size : kBitmapHeadBytes);
+    const PictureKind kind = PictureKindOf(head);
+    // A truncated bitmap would otherwise show garbage rows.
+    int32_t w = 0, h = 0;
+    if (kind == PictureKind::Unknown || (kind == PictureKind::Bitmap && !CheckBitmapFile(head, size, w, h)))
+        return false;
+    Decoding d;
+    UINT width = 0, height = 0;
+    // Ole32 is loaded from the system folder when the splash needs it: the
+    // executable imports no DLL that could be planted beside it.
+    const auto coCreateInstance = SystemFunctionOf<decltype(&CoCreateInstance)>(L"ole32.dll", "CoCreateInstance");
+    if (!coCreateInstance ||
+        FAILED(coCreateInstance(kImagingFactory, nullptr, CLSCTX_INPROC_SERVER, __uuidof(IWICImagingFactory),
+                                reinterpret_cast<void**>(&d.factory))) ||
+        FAILED(d.factory->CreateStream(&d.stream)) ||
+        FAILED(d.stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
+        FAILED(d.factory->CreateDecoderFromStream(d.stream, nullptr, WICDecodeMetadataCacheOnDemand, &d.decoder)) ||
+        FAILED(d.decoder->GetFrame(0, &d.frame)) || FAILED(d.frame->GetSize(&width, &height)) ||
+        FAILED(d.factory->CreateFormatConverter(&d.converter)) ||
+        FAILED(d.converter->Initialize(d.frame, kPremultipliedBgra, WICBitmapDitherTypeNone, nullptr, 0,
+                                       WICBitmapPaletteTypeCustom)))
+        return false;
+    if (width == 0 || height == 0 || width > kLargestSide || height > kLargestSide) return false;
+    if (percent <= 100) return CopyToBitmap(d.converter, width, height, pixels);
+    const UINT scaledWidth = static_cast<UINT>((static_cast<uint64_t>(width) * percent + 50) / 100);
+    const UINT scaledHeight = static_cast<UINT>((static_cast<uint64_t>(height) * percent + 50) / 100);
+    if (scaledWidth > kLargestSide || scaledHeight > kLargestSide || FAILED(d.factory->CreateBitmapScaler(&d.scaler)) ||
+        FAILED(d.scaler->Initialize(d.converter, scaledWidth, scaledHeight, WICBitmapInterpolationModeFant)))
+        return false;
+    return CopyToBitmap(d.scaler, scaledWidth, scaledHeight, pixels);
+}
+
+// The primary monitor's dots per inch: for a per-monitor aware process the
+// screen's device context tells the system's, which is the primary
+// monitor's at sign-in.
+UINT PrimaryScreenDpi() {
+    const HDC screen = GetDC(nullptr);
+    const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 0;
+    if (screen) ReleaseDC(nullptr, screen);
+    return dpi > 0 ? static_cast<UINT>(dpi) : 96;
 }
 
 bool RegisterSplashClass(bool shadow) {
@@ -43,7 +146,6 @@ bool RegisterSplashClass(bool shadow) {
     windowClass.style = CS_DBLCLKS | CS_SAVEBITS | (shadow ? CS_DROPSHADOW : 0);
     windowClass.lpfnWndProc = &CustomWindow::WindowProcedure;
     windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
     windowClass.lpszClassName = kSplashClass;
     if (RegisterWindowClass(windowClass)) return true;
     // Systems without drop shadows refuse the style.
@@ -52,105 +154,138 @@ bool RegisterSplashClass(bool shadow) {
     return RegisterWindowClass(windowClass);
 }
 
+// The splash window of this process; written and read by the splash thread
+// only (there is one splash per process).
+HWND gSplash = nullptr;
+
+// A visible top-level window of this process other than the splash: the
+// application's first window.
+bool IsApplicationWindow(HWND window) {
+    return window && window != gSplash && IsWindowVisible(window) &&
+           !(GetWindowLongW(window, GWL_STYLE) & WS_CHILD);
+}
+
+BOOL CALLBACK FindApplicationWindow(HWND window, LPARAM found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId() || !IsApplicationWindow(window)) return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+bool ApplicationWindowShown() {
+    bool found = false;
+    EnumWindows(&FindApplicationWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+// Called on the splash thread, from its message loop, for each window of
+// this process that is shown.
+void CALLBACK WindowShown(HWINEVENTHOOK, DWORD, HWND window, LONG object, LONG child, DWORD, DWORD) {
+    if (object == OBJID_WINDOW && child == CHILDID_SELF && IsApplicationWindow(window)) PostQuitMessage(0);
+}
+
 }  // namespace
 
-HWND SplashScreen::Create(const std::string& imagePath, bool shadow) {
-    if (window_ || bitmap_) return nullptr;
-    if (!IsWholeBitmapFile(imagePath)) return nullptr;
-    bitmap_.Reset(static_cast<HBITMAP>(
-        LoadImageW(ModuleInstance(), WideText(imagePath), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE | LR_CREATEDIBSECTION)));
-    if (!bitmap_) return nullptr;
-    BITMAP info;
-    if (GetObjectW(bitmap_.Get(), sizeof info, &info) == 0) return nullptr;
-    width_ = info.bmWidth;
-    height_ = info.bmHeight < 0 ? -info.bmHeight : info.bmHeight;
-    if (width_ <= 0 || height_ <= 0) return nullptr;
-
-    if (!RegisterSplashClass(shadow)) return nullptr;
-    const Rect place = CentreOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), width_, height_);
-    return CreateNative(WS_EX_TOOLWINDOW, kSplashClass, nullptr, WS_POPUP, place.left, place.top, width_, height_,
-                        nullptr);
+bool ReadSplashPicture(const SplashPicture& picture, UINT dpi, SplashPixels& pixels) {
+    const uint32_t percent = ScalePercent(dpi);
+    if (picture.path.empty())
+        return Decode(reinterpret_cast<const BYTE*>(picture.bytes.data()), picture.bytes.size(), percent, pixels);
+    for (const std::string& scaled : ScaledPictureNames(picture.path, percent))
+        if (DecodeFile(scaled, 100, pixels)) return true;
+    return DecodeFile(picture.path, percent, pixels);
 }
 
-LRESULT SplashScreen::ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_PAINT:
-        Paint();
-        return 0;
-    case WM_ERASEBKGND:
-        // The picture covers the whole window; erasing first would flicker.
-        return 1;
-    default:
-        return CustomWindow::ProcessMessage(message, wParam, lParam);
-    }
-}
-
-void SplashScreen::Paint() {
-    PAINTSTRUCT paint;
-    HDC target = BeginPaint(window_, &paint);
-    if (!target) return;
-    const OwnedMemoryDc memory(CreateCompatibleDC(target));
+HWND SplashScreen::Create(const SplashPixels& pixels, bool shadow) {
+    if (window_ || !pixels.bitmap || !RegisterSplashClass(shadow)) return nullptr;
+    const Rect place =
+        CentreOnScreen(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), pixels.width, pixels.height);
+    if (!CreateNative(WS_EX_TOOLWINDOW | WS_EX_LAYERED, kSplashClass, nullptr, WS_POPUP, place.left, place.top,
+                      pixels.width, pixels.height, nullptr))
+        return nullptr;
+    // The window's content is the picture itself, blended by its alpha.
+    const OwnedMemoryDc memory(CreateCompatibleDC(nullptr));
+    bool drawn = false;
     if (memory) {
-        HGDIOBJ previous = SelectObject(memory.Get(), bitmap_.Get());
-        BitBlt(target, 0, 0, width_, height_, memory.Get(), 0, 0, SRCCOPY);
+        HGDIOBJ previous = SelectObject(memory.Get(), pixels.bitmap.Get());
+        POINT at = {place.left, place.top}, origin = {0, 0};
+        SIZE size = {pixels.width, pixels.height};
+        BLENDFUNCTION blend = {AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
+        drawn = UpdateLayeredWindow(window_, nullptr, &at, &size, memory.Get(), &origin, 0, &blend, ULW_ALPHA) != 0;
         SelectObject(memory.Get(), previous);
     }
-    EndPaint(window_, &paint);
+    if (drawn) return window_;
+    DestroyWindow(window_);
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- thread
 
-bool SplashThread::Start(const std::string& imagePath, bool shadow) {
+bool SplashThread::Start(const SplashPicture& picture, bool shadow) {
     if (thread_ || window_) return false;
     window_.reset(new (std::nothrow) SplashScreen());
     if (!window_) return false;
-    imagePath_ = imagePath;
+    picture_ = picture;
     shadow_ = shadow;
-    ready_.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    stopping_.store(false);
     thread_.Reset(CreateThread(nullptr, 0, &SplashThread::ThreadMain, this, 0, &threadId_));
     if (!thread_) {
         // Nothing runs, so teardown has nothing to wait for.
-        ready_.Reset();
         window_.reset();
         return false;
-    }
-    if (ready_) {
-        const HANDLE waits[2] = {ready_.Get(), thread_.Get()};
-        WaitForMultipleObjects(2, waits, FALSE, kReadyWaitMs);
     }
     return true;
 }
 
 DWORD WINAPI SplashThread::ThreadMain(void* parameter) {
-    SplashThread& self = *static_cast<SplashThread*>(parameter);
-    // Destroyed by the thread that made it, once the loop below has ended.
-    const OwnedWindow window(self.window_->Create(self.imagePath_, self.shadow_));
-    if (window) {
-        // The one write of the handle; the main thread reads it as the owner
-        // of its error boxes from now on.
-        self.windowHandle_.store(window.Get());
-        ShowWindow(window.Get(), SW_SHOWNORMAL);
-        UpdateWindow(window.Get());
-    }
-    if (self.ready_) SetEvent(self.ready_.Get());
-    // Without a window the thread still waits for its quit message, so that
-    // the teardown is the same on every path.
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
+    static_cast<SplashThread*>(parameter)->Run();
     return 0;
+}
+
+void SplashThread::Run() {
+    // The imaging component's objects live in this thread's apartment.
+    const auto coInitializeEx = SystemFunctionOf<decltype(&CoInitializeEx)>(L"ole32.dll", "CoInitializeEx");
+    const auto coUninitialize = SystemFunctionOf<decltype(&CoUninitialize)>(L"ole32.dll", "CoUninitialize");
+    const HRESULT com = coInitializeEx && coUninitialize ? coInitializeEx(nullptr, COINIT_APARTMENTTHREADED)
+                                                         : E_FAIL;
+    // Set before anything else, so that a window the application shows
+    // while the picture is read still ends the splash.
+    const HWINEVENTHOOK hook = SetWinEventHook(EVENT_OBJECT_SHOW, EVENT_OBJECT_SHOW, nullptr, &WindowShown,
+                                               GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
+    SplashPixels pixels;
+    const bool read = !stopping_.load() && ReadSplashPicture(picture_, PrimaryScreenDpi(), pixels);
+    // Destroyed by this thread, which made it, once the loop below has ended.
+    const OwnedWindow window(read && !stopping_.load() ? window_->Create(pixels, shadow_) : nullptr);
+    gSplash = window.Get();
+    // Never over a window of the application, nor after Stop.
+    if (window && !stopping_.load() && !ApplicationWindowShown()) ShowWindow(window.Get(), SW_SHOWNORMAL);
+    // The loop ends at Stop's quit message or the application's first
+    // window; without a window on the screen the thread ends at once (Stop
+    // then finds it ended).
+    if (window && IsWindowVisible(window.Get())) {
+        // The look at the process's windows is for systems that do not tell
+        // of shown windows (Wine).
+        const UINT_PTR look = SetTimer(nullptr, 0, kLookMs, nullptr);
+        MSG message;
+        while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+            if (message.message == WM_TIMER && !message.hwnd && ApplicationWindowShown()) break;
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        if (look) KillTimer(nullptr, look);
+    }
+    if (hook) UnhookWinEvent(hook);
+    gSplash = nullptr;
+    if (SUCCEEDED(com)) coUninitialize();
 }
 
 void SplashThread::Stop() {
     if (thread_) {
+        stopping_.store(true);
         QuitMessageThread(thread_.Get(), threadId_);
         thread_.Reset();
         threadId_ = 0;
     }
-    windowHandle_.store(nullptr);
-    ready_.Reset();
     window_.reset();
 }
 

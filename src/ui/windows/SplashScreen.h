@@ -1,4 +1,4 @@
-// Win32 only: the splash screen, a borderless window showing one bitmap centred on the screen, and the thread that owns it.
+// Win32 only: the splash screen, a borderless layered window showing one picture (PNG, JPEG, GIF or BMP, read by the Windows Imaging Component) centred on the primary screen, and the thread that reads the picture, owns the window and closes it when the application shows its first window.
 #pragma once
 
 #include <windows.h>
@@ -8,27 +8,31 @@
 #include <string>
 
 #include "support/windows/Handles.h"
+#include "ui/UserInterface.h"
 #include "ui/windows/Window.h"
 
 namespace launcher {
 namespace ui {
 
+// A picture read for the screen: premultiplied 32-bit BGRA pixels in a DIB
+// section, top row first.
+struct SplashPixels {
+    OwnedBitmap bitmap;
+    int width = 0, height = 0;
+};
+
+// Reads the picture for a screen of `dpi` dots per inch: a file's scaled
+// form (name@2x.png, name@150pct.png...) when the screen is scaled and one
+// exists, else the picture itself scaled for the screen. False when it is no
+// picture the system's decoders read whole. The calling thread has COM.
+bool ReadSplashPicture(const SplashPicture& picture, UINT dpi, SplashPixels& pixels);
+
 class SplashScreen : public CustomWindow {
 public:
-    // Loads the picture and creates the (hidden) window at its size, centred
-    // on the primary screen. Null when the file is not a whole Windows
-    // bitmap, the picture does not load, or the class or window cannot be
-    // made: no window is ever shown without its picture.
-    HWND Create(const std::string& imagePath, bool shadow);
-
-protected:
-    LRESULT ProcessMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-private:
-    void Paint();
-
-    OwnedBitmap bitmap_;
-    int width_ = 0, height_ = 0;
+    // Creates the (hidden) window at the picture's size, centred on the
+    // primary screen, with the picture as its per-pixel-alpha content. Null
+    // when the class or window cannot be made.
+    HWND Create(const SplashPixels& pixels, bool shadow);
 };
 
 // The splash thread and its window object, from StartSplash to StopSplash.
@@ -39,42 +43,32 @@ public:
     SplashThread(const SplashThread&) = delete;
     SplashThread& operator=(const SplashThread&) = delete;
 
-    // Starts the thread, which creates and shows the window, makes it
-    // Window() and pumps messages until Stop. Returns
-    // once the window is on the screen or the thread has given up on it, and
-    // after kReadyWaitMs at the latest: so an error box shown after Start has
-    // the splash as its owner whenever there is one, and a slow picture
-    // never holds the launch up for long. False when the object or the
-    // thread cannot be had (nothing then runs and Stop has nothing to wait
-    // for). One splash per object.
-    bool Start(const std::string& imagePath, bool shadow);
+    // Starts the thread and returns at once. The thread reads the picture,
+    // shows the window unless Stop or a window of the application came
+    // first, and pumps messages until Stop or the application's first
+    // visible top-level window, when it closes the window and ends. False
+    // when the object or the thread cannot be had (nothing then runs and
+    // Stop has nothing to wait for). One splash per object.
+    bool Start(const SplashPicture& picture, bool shadow);
 
     // Ends the thread and waits for it, then frees the window object. Safe
     // to call when nothing was started, and repeatedly.
     void Stop();
 
-    // The splash window from the moment it exists until Stop; else null.
-    // From any thread.
-    HWND Window() const { return windowHandle_.load(); }
-
-    static constexpr DWORD kReadyWaitMs = 2000;
-
 private:
     static DWORD WINAPI ThreadMain(void* parameter);
+    void Run();
 
     // Written before the thread starts, only read by it.
-    std::string imagePath_;
+    SplashPicture picture_;
     bool shadow_ = false;
     std::unique_ptr<SplashScreen> window_;
-    // Written once by the thread, read by others as the owner of their
-    // message boxes.
-    std::atomic<HWND> windowHandle_{nullptr};
+    // Set by Stop before it asks the thread to end: a window not shown yet
+    // is then never shown.
+    std::atomic<bool> stopping_{false};
 
     OwnedHandle thread_;
     DWORD threadId_ = 0;
-    // Set by the thread once its window is shown or will not be; kept until
-    // the thread has ended, since it may be set after Start stopped waiting.
-    OwnedHandle ready_;
 };
 
 }  // namespace ui

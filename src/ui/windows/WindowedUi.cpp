@@ -1,6 +1,7 @@
-// Win32 only: error boxes over the splash, and the JRE Not Found dialog's answer.
+// Win32 only: error boxes after the splash, the application ID, and the JRE Not Found dialog's answer.
 #include "ui/windows/WindowedUi.h"
 
+#include "support/windows/SystemLibraries.h"
 #include "support/windows/WideText.h"
 #include "ui/windows/JreNotFoundDialog.h"
 
@@ -14,8 +15,18 @@ WindowedUi::~WindowedUi() {
 }
 
 void WindowedUi::ShowError(const std::string& text) {
-    // While the splash is up the box is owned by it, and so stays above it.
-    MessageBoxW(splash_.Window(), WideText(text), nullptr, MB_OK | MB_ICONERROR);
+    // The splash goes first, so that nothing lies over the box; the box has
+    // no owner, as every box without a splash.
+    splash_.Stop();
+    MessageBoxW(nullptr, WideText(text), nullptr, MB_OK | MB_ICONERROR);
+}
+
+bool WindowedUi::SetApplicationId(const std::string& id) {
+    // Windows 7 and later; looked up, so that the executable still starts
+    // on Vista, and shell32 loaded from the system folder.
+    using SetIdFunction = HRESULT(WINAPI*)(const wchar_t*);
+    const auto setId = SystemFunctionOf<SetIdFunction>(L"shell32.dll", "SetCurrentProcessExplicitAppUserModelID");
+    return setId && SUCCEEDED(setId(WideText(id)));
 }
 
 bool WindowedUi::ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,

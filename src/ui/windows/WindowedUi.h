@@ -23,8 +23,9 @@ public:
 
     std::string LoadText(int id) override { return texts_.LoadText(id); }
     void ShowError(const std::string& text) override;
-    bool StartSplash(const std::string& imagePath, bool shadow) override { return splash_.Start(imagePath, shadow); }
+    bool StartSplash(const SplashPicture& picture, bool shadow) override { return splash_.Start(picture, shadow); }
     void StopSplash() override { splash_.Stop(); }
+    bool SetApplicationId(const std::string& id) override;
     bool ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
                          std::string& jvmPath) override;
 

@@ -17,10 +17,10 @@ too; the fixtures are in the conftest.py files. tests/e2e/README.md tells
 more."""
 
 from .app import MAIN_CLASS, App, java_settings
-from .display import SCREEN, Display, display_unavailable, x_cursor
+from .display import SCREEN, Display, display_unavailable, fill_root, x_cursor
 from .environment import HOST_PREFIXES, HOST_VARIABLES, is_host_only, launcher_environment
-from .files import (bitmap_bytes, garbage, make_java_home, read_area, read_log, reg_string, settings_bytes,
-                    settings_text, win_path, write_ini)
+from .files import (bitmap_bytes, convert_picture, garbage, make_java_home, png_bytes, read_area, read_log, reg_string,
+                    screen_pixel, settings_bytes, settings_text, win_path, write_ini)
 from .linux import (Jdk, Run, Started, compile_java, download_address, find_jdks, install, linux_environment,
                     profile_text, read_report, release_version, run_launcher, socket_path, version_key)
 from .paths import ARCHITECTURES, JAVA_SOURCES, LINUX_LAUNCHER, PROFILE_DUMP, ROOT, Programs

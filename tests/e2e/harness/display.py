@@ -48,6 +48,35 @@ class Display:
                        capture_output=True, timeout=60)
 
 
+def fill_root(display, rgb):
+    """Paints the X screen's root window, what lies beneath every window, in
+    one colour (r, g, b); False when libX11 is missing. `display` is a
+    Display or a display name."""
+    name = display.name if isinstance(display, Display) else display
+    try:
+        x11 = ctypes.CDLL("libX11.so.6")
+    except OSError:
+        return False
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+    x11.XSetWindowBackground.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong]
+    x11.XClearWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(name.encode())
+    if not connection:
+        return False
+    root = x11.XDefaultRootWindow(connection)
+    # The 24-bit screen's pixel values are the colour's bytes.
+    x11.XSetWindowBackground(connection, root, rgb[0] << 16 | rgb[1] << 8 | rgb[2])
+    x11.XClearWindow(connection, root)
+    x11.XFlush(connection)
+    x11.XCloseDisplay(connection)
+    return True
+
+
 class _CursorImage(ctypes.Structure):
     _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
                 ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),

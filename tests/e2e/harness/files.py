@@ -5,6 +5,8 @@ import json
 import random
 import shutil
 import struct
+import subprocess
+import zlib
 from pathlib import Path
 
 
@@ -92,6 +94,29 @@ def bitmap_bytes(width, height, colour=lambda x, y: (200, 120, 40)):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 2835, 2835, 0, 0)
     header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(pixels), 0, 0, 14 + len(info))
     return header + info + pixels
+
+
+def png_bytes(width, height, colour=lambda x, y: (200, 120, 40, 255)):
+    """An 8-bit RGBA PNG of the given size; colour(x, y) gives (r, g, b, alpha)."""
+    raw = b"".join(b"\0" + b"".join(bytes(colour(x, y)) for x in range(width)) for y in range(height))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(raw)) + chunk(b"IEND", b""))
+
+
+def convert_picture(source, target, *options):
+    """ImageMagick's convert from one picture file to another (the format by
+    the target's extension)."""
+    subprocess.run(["convert", str(source), *options, str(target)], check=True, capture_output=True, timeout=60)
+
+
+def screen_pixel(shot, x, y):
+    """The (r, g, b) of one pixel of a screenshot file."""
+    out = subprocess.run(["convert", str(shot), "-crop", "1x1+%d+%d" % (x, y), "-depth", "8", "rgb:-"],
+                         check=True, capture_output=True, timeout=60).stdout
+    return tuple(out[:3])
 
 
 def garbage(seed, size, without=b""):

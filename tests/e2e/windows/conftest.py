@@ -165,3 +165,21 @@ def root_runtime(wine, programs):
     marker.write_bytes(b"")
     yield "C:\\"
     shutil.rmtree(bin_folder, ignore_errors=True)
+
+
+@pytest.fixture
+def screen_dpi(wine):
+    """screen_dpi(dpi) sets the prefix's screen to `dpi` dots per inch (Wine's
+    LogPixels; 192 is 200 %) for the programs started after it; the value
+    found before comes back when the test ends."""
+    key = r"HKCU\Control Panel\Desktop"
+    before = wine.reg_value(key, "LogPixels")
+
+    def write(dpi):
+        result = wine.reg("add", key, "/v", "LogPixels", "/t", "REG_DWORD", "/d", str(dpi), "/f")
+        assert result.returncode == 0, result.stderr
+    yield write
+    if before is None:
+        wine.delete_reg(key, "LogPixels")
+    else:
+        write(int(before, 0))

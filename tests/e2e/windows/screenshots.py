@@ -5,12 +5,15 @@
 
 writes into build/screenshots/ (or OUTPUT_FOLDER):
     splash.png            a 400 x 300 splash picture on the 1024 x 768 screen
+    splash-png.png        a PNG splash with transparent rounded corners and a half-transparent
+                          edge, over a screen painted grey
     dialog.png            the JRE Not Found dialog as it opens
     dialog-link.png       its message and link, three times enlarged
     dialog-hover.png      the mouse resting on the link: the tooltip
     browser.png           the shell's folder browser over the dialog
     dialog-browsed.png    the dialog after browsing to a Java home: OK enabled
     dialog-visited.png    the link after it was opened: the visited colour
+    dialog-200.png        the dialog on a screen at 192 DPI (200 %)
 
 It uses a Wine prefix of its own (build/screenshots/wineprefix) in which Wine
 draws the window frames itself, since the private X server has no window
@@ -23,9 +26,23 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2]))
-from e2e.harness import (ROOT, App, Display, Programs, Wine, bitmap_bytes, make_java_home, wait_for,  # noqa: E402
-                         win_path)
+from e2e.harness import (ROOT, App, Display, Programs, Wine, bitmap_bytes, fill_root, make_java_home,  # noqa: E402
+                         png_bytes, wait_for, win_path)
 from e2e.windows.dialog import ADDRESS, NOT_FOUND, TITLE  # noqa: E402
+
+
+def rounded_picture(path, width=400, height=240, radius=40):
+    """A gradient with rounded transparent corners and a half-transparent
+    bottom edge."""
+    def colour(x, y):
+        dx = max(radius - x, x - (width - 1 - radius), 0)
+        dy = max(radius - y, y - (height - 1 - radius), 0)
+        if dx * dx + dy * dy > radius * radius:
+            return (0, 0, 0, 0)
+        if y >= height - 30:
+            return (30, 60, 200, 128)
+        return (40 + x // 4, 90, 200 - y // 2, 255)
+    path.write_bytes(png_bytes(width, height, colour))
 
 
 def splash_picture(path):
@@ -68,6 +85,29 @@ def main():
         time.sleep(0.5)
         screen.screenshot(out / "splash.png")
         launch.wait()
+
+        # A PNG with transparency over a grey screen.
+        rounded_picture(app.folder / "splash.png")
+        app.settings(java={"JRE Path": win_path(home)}, display={"Splash Screen": "splash.png"})
+        fill_root(screen, (128, 128, 128))
+        launch = app.open(env={"STANDIN_MAIN_SLEEP_MS": "4000"})
+        robot("dialog", "--class", "SplashScreenWindow")
+        time.sleep(0.5)
+        screen.screenshot(out / "splash-png.png")
+        launch.wait()
+        fill_root(screen, (0, 0, 0))
+
+        # The dialog at 200 %.
+        desktop = r"HKCU\Control Panel\Desktop"
+        wine.reg("add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "192", "/f")
+        app.settings(java=NOT_FOUND)
+        launch = app.open()
+        robot("dialog", "--title", TITLE)
+        time.sleep(0.5)
+        screen.screenshot(out / "dialog-200.png")
+        robot("press", "--title", TITLE, "--id", "2")
+        launch.wait()
+        wine.reg("add", desktop, "/v", "LogPixels", "/t", "REG_DWORD", "/d", "96", "/f")
 
         # The dialog.
         app.settings(java=NOT_FOUND)

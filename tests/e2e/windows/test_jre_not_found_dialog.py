@@ -208,3 +208,38 @@ def test_a_drive_root_keeps_its_one_backslash(app, robot, root_runtime):
     assert "JRE Path=%s\r\n" % root in text and "\\\\" not in text
     created = [e for e in read_log(app.log) if e["event"] == "create_java_vm"]
     assert [e["env"]["KX_JVM_PATH"] for e in created] == [root + "bin\\client\\jvm.dll"]
+
+
+def open_dialog(app, robot):
+    app.settings(java=NOT_FOUND)
+    launch = app.open()
+    dialog = robot("dialog", "--title", TITLE)
+    tips = robot("tooltip", "--title", TITLE, "--id", "205")["tips"]
+    return launch, dialog, tips
+
+
+def test_at_200_percent_the_dialog_and_its_link_are_laid_out_at_twice_the_size(app, robot, display, tmp_path,
+                                                                              screen_dpi):
+    sizes = {}
+    for dpi in (96, 192):
+        screen_dpi(dpi)
+        launch, dialog, tips = open_dialog(app, robot)
+        # For a person to look at (screenshots.py makes the same).
+        display.screenshot(tmp_path / ("dialog-%d.png" % dpi))
+        robot("press", "--title", TITLE, "--id", "2")
+        launch.wait()
+        sizes[dpi] = dialog, tips
+    (plain, plain_tips), (large, large_tips) = sizes[96], sizes[192]
+    # The font, and with it every dialog unit, at the screen's scale.
+    (px, py), (lx, ly) = plain["baseUnits"], large["baseUnits"]
+    assert 1.8 * px <= lx <= 2.2 * px and 1.8 * py <= ly <= 2.2 * py, (plain["baseUnits"], large["baseUnits"])
+    width = lambda r: r[2] - r[0]
+    height = lambda r: r[3] - r[1]
+    assert 1.8 <= width(large["client"]) / width(plain["client"]) <= 2.2
+    # The link's text measured in the dialog's large font: the tooltip's
+    # tool (where the hand cursor shows) is the text's own rectangle.
+    (plain_tool,), (large_tool,) = plain_tips[0]["tools"], large_tips[0]["tools"]
+    assert 1.7 <= width(large_tool["rect"]) / width(plain_tool["rect"]) <= 2.3, (plain_tool, large_tool)
+    assert 1.7 <= height(large_tool["rect"]) / height(plain_tool["rect"]) <= 2.3, (plain_tool, large_tool)
+    link = controls_of(large)[205]["rect"]
+    assert large_tool["rect"][2] <= width(link) and large_tool["rect"][3] <= height(link), (large_tool, link)

@@ -41,7 +41,8 @@ def test_the_report_goes_to_the_log_folder_and_the_user_is_told(app, local_app_d
 
     folder = local_app_data / "kx-launcher" / "logs" / ("tool-" + fnv1a(win_path(app.exe)))
     option = "-XX:ErrorFile=" + win_path(folder) + "\\hs_err_pid%p.log"
-    assert outcome.logged("create_java_vm")[0]["options"] == ["-Djava.class.path=app.jar", option]
+    assert outcome.logged("create_java_vm")[0]["options"] == ["-Djava.class.path=app.jar",
+                                                             "-Dsun.java.command=com.example.App", option]
     [fatal] = outcome.logged("fatal_error")
     report = fatal["detail"][0]
     assert report == win_path(folder) + "\\hs_err_pid%d.log" % fatal["pid"]
@@ -58,7 +59,8 @@ def test_the_users_own_error_file_is_kept_and_named(app, local_app_data):
     outcome = app.start(env={"STANDIN_MAIN_CRASH": "1"})
 
     option = "-XX:ErrorFile=" + win_path(app.folder) + "\\crash reports\\vm %p.log"
-    assert outcome.logged("create_java_vm")[0]["options"] == ["-Djava.class.path=app.jar", "-Xss1m", option]
+    assert outcome.logged("create_java_vm")[0]["options"] == ["-Djava.class.path=app.jar",
+                                                             "-Dsun.java.command=com.example.App", "-Xss1m", option]
     [fatal] = outcome.logged("fatal_error")
     assert (app.folder / "crash reports" / ("vm %d.log" % fatal["pid"])).is_file()
     assert outcome.texts() == [CRASHED % fatal["detail"][0]]

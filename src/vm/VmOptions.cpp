@@ -160,7 +160,8 @@ std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, c
 }
 
 std::string EntryNamingNothing(const RuntimeLayout& layout, const std::string& executable) {
-    return executable + layout.separator + "no-class-path";
+    (void)layout;
+    return executable + ".no-class-path";
 }
 
 std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries) {

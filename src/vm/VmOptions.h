@@ -95,14 +95,17 @@ std::vector<std::string> JavaCommand(const std::string& launched, const std::vec
 // The entries of an expanded class path. An entry whose last component is
 // `*` or `*.jar` stands for the .jar files of its folder (names compared
 // without case on Windows), in name order, not recursively; a folder without
-// any adds no entry (see EntryNamingNothing). Entries are separated by ';', elsewhere than Windows by
-// ':' as well.
+// any adds no entry (see EntryNamingNothing). Entries are separated by
+// ';', elsewhere than Windows by ':' as well.
 std::vector<std::string> ClassPathEntries(Os& os, const RuntimeLayout& layout, const std::string& classPath);
 // The one entry given when the class path has none (a wildcard whose folder
 // holds no jar): an empty class path, and no option at all, make the
 // runtime (17 and 25 alike) read classes from the current folder, which is
-// wherever the user started the application. A name below the executable,
-// which is a file, can never exist, wherever the user starts it.
+// wherever the user started the application. The entry is a name beside the
+// executable that nothing makes: a name below the executable, which is a
+// file, could never exist either, but the runtimes' class-data archiving
+// refuses a class path entry that is no folder's, and a missing one it
+// takes.
 std::string EntryNamingNothing(const RuntimeLayout& layout, const std::string& executable);
 // The entries joined with the system's list separator.
 std::string JoinClassPath(const RuntimeLayout& layout, const std::vector<std::string>& entries);

@@ -493,7 +493,7 @@ TEST(LaunchSequence, AClassPathWithoutEntriesNamesNothingRatherThanTheCurrentFol
 
         ASSERT_EQ(m.Launch(), 0);
 
-        EXPECT_EQ(m.world.Creation().options.at(0), "-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path");
+        EXPECT_EQ(m.world.Creation().options.at(0), "-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path");
     }
 }
 

@@ -95,17 +95,17 @@ TEST(ModuleLaunch, TheModuleIsResolvedAtBootAndItsMainClassStarted) {
     };
     const Case cases[] = {
         {"the descriptor's main class", [](ModularMachine&) {},
-         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods", "--add-modules=app"}, "com/example/Main"},
+         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods", "--add-modules=app"}, "com/example/Main"},
         {"module/class", [](ModularMachine& m) { m.Set("Java Runtime Environment", "Main Module", "app/com.example.Other"); },
-         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path", "-Dsun.java.command=app/com.example.Other", "--module-path=C:\\Apps\\Tool\\mods",
+         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path", "-Dsun.java.command=app/com.example.Other", "--module-path=C:\\Apps\\Tool\\mods",
           "--add-modules=app"},
          "com/example/Other"},
         {"\"Main Class\" is not used",
          [](ModularMachine& m) { m.Set("Java Runtime Environment", "Main Class", "com.example.Elsewhere"); },
-         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods", "--add-modules=app"}, "com/example/Main"},
+         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods", "--add-modules=app"}, "com/example/Main"},
         // A jlink image holds the module: no module path is needed.
         {"no module path", [](ModularMachine& m) { m.Set("Class Path", "Module Path", ""); },
-         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path", "-Dsun.java.command=app", "--add-modules=app"}, "com/example/Main"},
+         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path", "-Dsun.java.command=app", "--add-modules=app"}, "com/example/Main"},
         // The VM takes only the last --module-path: every one joins the one
         // option, "Module Path" first.
         {"the parameters' module paths join it",
@@ -113,7 +113,7 @@ TEST(ModuleLaunch, TheModuleIsResolvedAtBootAndItsMainClassStarted) {
              m.Set("Java Runtime Environment", "Virtual Machine Parameters",
                    "-p C:\\fx\\lib;C:\\more -Xmx64m --module-path=C:\\last");
          },
-         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe\\no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods;C:\\fx\\lib;C:\\more;C:\\last",
+         {"-Djava.class.path=C:\\Apps\\Tool\\tool.exe.no-class-path", "-Dsun.java.command=app", "--module-path=C:\\Apps\\Tool\\mods;C:\\fx\\lib;C:\\more;C:\\last",
           "--add-modules=app", "-Xmx64m"},
          "com/example/Main"},
         {"with a class path as well", [](ModularMachine& m) { m.Set("Class Path", "Class Path", "lib\\a.jar"); },

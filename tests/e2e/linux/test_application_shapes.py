@@ -93,7 +93,7 @@ def test_a_lib_folder_without_jars_reads_nothing_from_the_current_folder(jdk, fi
     assert run.returncode == 255, run.stderr
     assert run.stderr.endswith("Could not find the main class fixture/WriteArgs.\n"), run.stderr
     assert not (tmp_path / "report.txt").exists(), "a class of the current folder ran"
-    assert "  -Djava.class.path=" + str(exe) + "/no-class-path" in trace.read_text().splitlines()
+    assert "  -Djava.class.path=" + str(exe) + ".no-class-path" in trace.read_text().splitlines()
     assert "holds files" not in trace.read_text()
 
 

@@ -229,9 +229,7 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
         if (chosen) plan.remove.push_back(chosen->name);
         if (!bad) plan.remove.push_back(id + ".crashed");
         plan.mark = id + ".bad";
-        plan.why = bad ? "none, starts with this cache did not end twice: "
-                       : "none, a start after one that did not end with this cache did not end either: ";
-        plan.why += folder + plan.mark + "; none until the application, its options, the runtime or the processor change";
+        plan.why = "none, starts with this cache did not end twice: " + folder + plan.mark;
         return plan;
     }
     if (!died.empty()) {
@@ -518,7 +516,7 @@ void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applic
         plan.action = CacheAction::None;
         os.RemoveFile(UseMark(plan, os.ProcessId()));
         if (os.RemoveFile(plan.folder + plan.name.substr(0, kIdLength) + ".crashed"))
-            Note(trace, "a start with the cache made anew ended normally: ", plan.folder + plan.name);
+            Note(trace, "a start with the new cache ended normally: ", plan.folder + plan.name);
         return;
     }
     if (plan.action != CacheAction::Train) return;
@@ -559,7 +557,7 @@ void StartupCacheCrashed(Os& os, CachePlan& plan, const Trace& trace) {
     if (plan.action != CacheAction::Use) return;
     plan.action = CacheAction::None;
     os.RenameFile(UseMark(plan, os.ProcessId()), UseMark(plan, 0));
-    Note(trace, "the VM crashed with ", plan.folder + plan.name + "; the next start goes without it");
+    Note(trace, "the VM crashed with ", plan.folder + plan.name);
 }
 
 #else

@@ -519,7 +519,6 @@ TEST(StartupCache, AStartThatDiedWithItsCacheIsFollowedByOneThatTrainsOnce) {
         const char* traced;  // in this start's trace
     };
     const char* const died = "startup cache: the last start with this cache did not end (";
-    const char* const either = "startup cache: none, a start after one that did not end with this cache did not end either";
     const char* const twice = "startup cache: none, starts with this cache did not end twice";
     struct Case {
         const char* name;
@@ -530,20 +529,20 @@ TEST(StartupCache, AStartThatDiedWithItsCacheIsFollowedByOneThatTrainsOnce) {
          {{false, CacheAction::Train, "this start trains"},
           {true, CacheAction::Use, "used: "},
           {true, CacheAction::Train, died},
-          {false, CacheAction::None, either},
+          {false, CacheAction::None, twice},
           {false, CacheAction::None, twice}}},
         {"a start with the cache made anew dies too",
          {{false, CacheAction::Train, "this start trains"},
           {true, CacheAction::Use, "used: "},
           {false, CacheAction::Train, died},
           {true, CacheAction::Use, "used: "},
-          {false, CacheAction::None, either},
+          {false, CacheAction::None, twice},
           {false, CacheAction::None, twice}}},
         {"once a start with the cache made anew has ended, a later death heals again",
          {{false, CacheAction::Train, "this start trains"},
           {true, CacheAction::Use, "used: "},
           {false, CacheAction::Train, died},
-          {false, CacheAction::Use, "startup cache: a start with the cache made anew ended normally"},
+          {false, CacheAction::Use, "startup cache: a start with the new cache ended normally"},
           {true, CacheAction::Use, "used: "},
           {false, CacheAction::Train, died},
           {false, CacheAction::Use, "used: "}}},

@@ -449,7 +449,7 @@ def test_a_start_that_dies_with_its_cache_is_followed_by_one_that_trains(cached,
     run = app.run("healed")
     assert run.code == 0, run.describe()
     assert app.loaded_from_cache()
-    assert "startup cache: a start with the cache made anew ended normally" in app.traced(), app.traced()
+    assert "startup cache: a start with the new cache ended normally" in app.traced(), app.traced()
     assert app.cache_files() == app.caches() and len(app.caches()) == 1, app.cache_files()
 
 
@@ -463,10 +463,10 @@ def test_a_cache_whose_starts_die_twice_is_given_up(cached):
     assert "startup cache: the last start with this cache did not end" in app.traced(), app.traced()
     die(app, started, "SIGKILL")
 
-    for attempt, said in (("one", "did not end either"), ("two", "did not end twice")):
+    for attempt in ("one", "two"):
         run = app.run(attempt)
         assert run.code == 0, run.describe()
-        assert f"startup cache: none, " in app.traced() and said in app.traced(), app.traced()
+        assert "startup cache: none, starts with this cache did not end twice: " in app.traced(), app.traced()
         assert not app.loaded_from_cache()
     assert [n for n in app.cache_files() if n.endswith(".bad")], app.cache_files()
     assert app.caches() == [], app.cache_files()

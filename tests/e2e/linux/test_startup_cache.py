@@ -553,3 +553,18 @@ def test_the_cache_folder_of_an_application_gone_or_unused_goes(cached, cache_ja
         assert f"startup cache: removed {folder}, {said}" in traced, traced
     assert "this start trains" in traced, traced
     other.settle()
+
+
+def test_a_start_ended_by_sigterm_did_not_die(cached):
+    """SIGTERM (a service stopped, a session's end) ends a start through the
+    runtime's own exit: its mark goes, and the next start uses the cache."""
+    app = cached
+    cache = trained(app)
+    started = app.start_and_wait("sleep=60000")
+    started.process.terminate()
+    assert started.wait().code == 143, started.describe()
+    assert app.cache_files() == [cache], app.cache_files()
+    run = app.run("after")
+    assert run.code == 0, run.describe()
+    assert "startup cache: used: " in app.traced(), app.traced()
+    assert app.loaded_from_cache()

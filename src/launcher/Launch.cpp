@@ -88,6 +88,7 @@ void Launch::StartAgain(const std::string& times) {
 
 void Launch::VmCrashed(void* context) {
     Launch& self = *static_cast<Launch*>(context);
+    StartupCacheCrashed(self.os_, self.cache_, self.trace_);
     const std::string report =
         self.errorReport_.empty() ? std::string() : ReportFileOf(self.errorReport_, self.os_.ProcessId());
     const bool written = !report.empty() && self.os_.PathExists(report);

@@ -117,7 +117,7 @@ public:
     virtual bool WriteNewFile(const std::string& path, const std::string& contents) = 0;
     // Renames a file, replacing `to` when the system allows it.
     virtual bool RenameFile(const std::string& from, const std::string& to) = 0;
-    // Removes a file, read-only or not.
+    // Removes a file, read-only or not, or an empty folder.
     virtual bool RemoveFile(const std::string& path) = 0;
     // Bytes free for the user on the volume of `folder`; 0 when unknown.
     virtual uint64_t FreeSpace(const std::string& folder) = 0;
@@ -150,6 +150,10 @@ public:
 
     // Total physical memory in bytes.
     virtual uint64_t PhysicalMemory() = 0;
+    // What code generated for this machine's processor depends on, as text
+    // that changes with it: its maker, model and features as the system
+    // reports them. Empty when unknown.
+    virtual std::string ProcessorSignature() = 0;
 
     // Ends the process at once with `code`, from any thread: no teardown,
     // no waiting (the Java VM is ending it in a state it cannot recover).

@@ -24,7 +24,8 @@ namespace {
 // keep a training that made nothing from being tried again at once.
 constexpr int64_t kTrainingLifetime = 60 * 60;
 // The cache of a runtime other than the one starting is removed once it is
-// this old: the application has most likely moved on to another runtime.
+// this old: the application has most likely moved on to another runtime. So
+// is an application's folder that no start has changed for as long.
 constexpr int64_t kOtherRuntimeLifetime = 30 * 24 * 60 * 60;
 // A training needs room for its cache: javac's archive of linked classes
 // takes 22 MB, its dynamic archive 10 MB, and large applications ten times
@@ -33,6 +34,9 @@ constexpr int64_t kOtherRuntimeLifetime = 30 * 24 * 60 * 60;
 constexpr uint64_t kTrainingSpace = 1024ull * 1024 * 1024;
 
 constexpr size_t kIdLength = 8 + 1 + 16;  // <runtime>-<key>
+
+// The file of an application's cache folder that names its executable.
+const char* const kExecutableFile = "executable";
 
 std::string Decimal(uint64_t number) {
     char digits[20];
@@ -104,6 +108,11 @@ bool Complete(Os& os, const std::string& stem, const char* extension, const Trac
     return true;
 }
 
+// The mark of process `process`'s use of the plan's cache.
+std::string UseMark(const CachePlan& plan, uint32_t process) {
+    return plan.folder + plan.name.substr(0, kIdLength) + "-p" + Decimal(process) + ".use";
+}
+
 }  // namespace
 
 int FeatureVersion(const std::string& version) {
@@ -152,17 +161,20 @@ std::string ClassDataOption(const std::vector<std::string>& options) {
 
 bool ParseCacheName(const std::string& name, CacheName& parsed) {
     const size_t dot = name.find('.');
-    if (dot == std::string::npos || dot <= kIdLength + 1 || name[8] != '-' || name[kIdLength] != '-') return false;
+    if (dot == std::string::npos || dot < kIdLength || name[8] != '-') return false;
     for (size_t i = 0; i < kIdLength; ++i) {
         const char c = name[i];
         if (i != 8 && !((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
     }
-    parsed.training = name[kIdLength + 1] == 'p';
+    parsed = CacheName();
     parsed.extension = name.substr(dot + 1);
-    if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
     const std::string& e = parsed.extension;
+    if (dot == kIdLength) return e == "crashed" || e == "bad";
+    if (name[kIdLength] != '-') return false;
+    parsed.training = name[kIdLength + 1] == 'p';
+    if (!Digits(name, kIdLength + 1 + parsed.training, dot, &parsed.number)) return false;
     return e == "jsa" || e == "aot" ||
-           (parsed.training && (e == "job" || e == "classlist" || e == "pid" || e == "none"));
+           (parsed.training && (e == "job" || e == "classlist" || e == "pid" || e == "none" || e == "use"));
 }
 
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
@@ -174,19 +186,31 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
     const bool listed = kind == CacheKind::LinkedArchive || kind == CacheKind::AotCache;
     const std::string id = runtime + "-" + key;
     const CacheFile* chosen = nullptr;
-    bool training = false;
+    bool training = false, crashed = false, bad = false, trainingDied = false;
+    // The mark of a start that used this key's cache and did not end.
+    std::string died;
     for (const CacheFile& file : listing) {
         CacheName name;
         if (!ParseCacheName(file.name, name)) continue;  // not ours: left alone
         const int64_t age = now - file.modified;
+        const bool ours = file.name.compare(0, kIdLength, id) == 0;
+        const bool mark = name.extension == "crashed" || name.extension == "bad";
         bool keep = false;
-        if (name.training) {
+        if (name.extension == "use") {
+            // A running start's mark stays, however long it runs.
+            keep = !file.ended;
+            if (ours && file.ended) died = file.name;
+        } else if (name.training) {
             keep = age < kTrainingLifetime && age > -kTrainingLifetime && !file.ended;
-            training = training || (keep && file.name.compare(0, kIdLength, id) == 0);
+            training = training || (keep && ours);
+            trainingDied = trainingDied || (ours && file.ended);
         } else if (file.name.compare(0, 8, runtime) != 0) {
             keep = age < kOtherRuntimeLifetime;
-        } else if (file.name.compare(0, kIdLength, id) != 0 || name.extension != (listed ? "aot" : "jsa")) {
-            plan.why = "stale (made for other files, options or runtime); ";
+        } else if (ours && mark) {
+            keep = true;
+            (name.extension == "bad" ? bad : crashed) = true;
+        } else if (!ours || name.extension != (listed ? "aot" : "jsa")) {
+            if (!mark) plan.why = "stale (made for other files, options, runtime or processor); ";
         } else if (file.size != name.number) {
             // Cut short or changed after it was made: a runtime may crash on
             // an archive shorter than its header says (17 does).
@@ -198,6 +222,22 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
         }
         if (!keep) plan.remove.push_back(file.name);
     }
+    // A start with the cache died: this one goes without it and trains a
+    // new one, once; when a start dies again before one with the new cache
+    // has ended, the key gets none.
+    if (bad || (crashed && (trainingDied || !died.empty()))) {
+        if (chosen) plan.remove.push_back(chosen->name);
+        if (!bad) plan.remove.push_back(id + ".crashed");
+        plan.mark = id + ".bad";
+        plan.why = "none, starts with this cache did not end twice: " + folder + plan.mark;
+        return plan;
+    }
+    if (!died.empty()) {
+        if (chosen) plan.remove.push_back(chosen->name);
+        chosen = nullptr;
+        plan.mark = id + ".crashed";
+        plan.why = "the last start with this cache did not end (" + folder + died + "); ";
+    }
     const bool use = chosen != nullptr;
     std::string path = folder;
     if (use) {
@@ -205,7 +245,7 @@ CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::stri
         path += plan.name;
         plan.why = "used: ";
     } else if (training) {
-        plan.why = "another start is making it; none this time";
+        plan.why += "another start is making it; none this time";
         return plan;
     } else {
         plan.name = id + "-p" + Decimal(process);
@@ -342,8 +382,14 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         Note(trace, "none, ", why);
         return none;
     }
+    // A cache holds code for the processor it was made on, as the runtime
+    // saw it: on another one (a virtual machine moved, a profile copied) the
+    // runtime may crash with it.
+    key += os.ProcessorSignature();
 
-    const std::string folder = root + ApplicationFolderName(layout, request.modulePath) + s;
+    const std::string application = ApplicationFolderName(layout, request.modulePath);
+    KeepUpCacheFolders(os, root, application, s, trace);
+    const std::string folder = root + application + s;
     names.clear();
     os.ListDirectory(folder, names);
     // Caches whose archiving in the background has ended take their final
@@ -368,9 +414,13 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     }
     // A training's files are in progress while its start runs, or while its
     // cache is made in the background (a .pid file of a running process:
-    // those of ended ones were taken in above).
+    // those of ended ones were taken in above); a start's .use mark while it
+    // runs. A file of this process's id is one of an earlier process.
     std::vector<CacheFile> listing;
+    bool recorded = false;
+    const uint32_t self = os.ProcessId();
     for (const std::string& name : names) {
+        recorded = recorded || name == kExecutableFile;
         if (!os.StatusOf(folder + name, status)) continue;
         CacheFile file{name, status.size, status.modified, false};
         CacheName parsed;
@@ -378,13 +428,18 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
         bool archiving = false;
         for (const std::string& other : names) archiving = archiving || other == stem + ".pid";
         if (ParseCacheName(name, parsed) && parsed.training && parsed.extension != "none" && !archiving &&
-            !os.ProcessRunning(static_cast<uint32_t>(parsed.number)))
+            (parsed.number == self || !os.ProcessRunning(static_cast<uint32_t>(parsed.number))))
             file.ended = true;
         listing.push_back(file);
     }
-    CachePlan plan = DecideCache(kind, folder, Hash(jvm, 8), Hash(key, 16), listing, os.CurrentTime(), os.ProcessId());
+    CachePlan plan = DecideCache(kind, folder, Hash(jvm, 8), Hash(key, 16), listing, os.CurrentTime(), self);
     for (const std::string& name : plan.remove)
         Note(trace, os.RemoveFile(folder + name) ? "removed " : "could not remove ", folder + name);
+    // The mark is written anew each time, which keeps the folder in use.
+    if (!plan.mark.empty()) os.RewriteFile(folder + plan.mark, std::string());
+    // Marks this start's use, which it removes when it ends; the next start
+    // finds it left when this one died.
+    if (plan.action == CacheAction::Use) os.WriteNewFile(UseMark(plan, self), std::string());
     if (plan.action == CacheAction::Train) {
         // The job file claims the training's names and shows that the folder
         // takes files; from 24 on it holds the options of the archiving,
@@ -404,6 +459,7 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
             return none;
         }
     }
+    if (!recorded) os.WriteNewFile(folder + kExecutableFile, request.modulePath);
     Note(trace, "", plan.why);
     plan.javaProgram = java.home + layout.javaProgram;
     // The runtime prints its class-data warnings on standard output (17 on
@@ -419,6 +475,33 @@ CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRe
     return plan;
 }
 
+void KeepUpCacheFolders(Os& os, const std::string& root, const std::string& own, char separator,
+                        const Trace& trace) {
+    std::vector<std::string> names;
+    if (!os.ListDirectory(root, names) || names.empty()) return;
+    // One folder per start, a different one each second.
+    const int64_t now = os.CurrentTime();
+    const std::string folder = root + names[static_cast<uint64_t>(now + os.ProcessId()) % names.size()];
+    FileStatus status;
+    std::string executable;
+    if (folder == root + own || !os.StatusOf(folder, status) || !status.folder) return;
+    const std::string inside = folder + separator;
+    const bool gone = os.ReadFilePrefix(inside + kExecutableFile, 65536, executable) && !executable.empty() &&
+                      !os.PathExists(executable);
+    // Each start that uses or makes a cache changes its folder.
+    if (!gone && now - status.modified < kOtherRuntimeLifetime) return;
+    names.clear();
+    os.ListDirectory(folder, names);
+    CacheName parsed;
+    for (const std::string& name : names)
+        if (ParseCacheName(name, parsed) && parsed.training && parsed.extension != "none" &&
+            os.ProcessRunning(static_cast<uint32_t>(parsed.number)))
+            return;  // a start of it still runs
+    for (const std::string& name : names) os.RemoveFile(inside + name);
+    Note(trace, os.RemoveFile(folder) ? "removed " : "could not remove ",
+         folder + (gone ? ", whose executable is gone: " + executable : std::string(", unused for 30 days")));
+}
+
 void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trace& trace) {
     std::string vmInfo;
     if (plan.action != CacheAction::Use || !vm.Property("java.vm.info", vmInfo) ||
@@ -429,6 +512,13 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
 }
 
 void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applicationFailed) {
+    if (plan.action == CacheAction::Use) {
+        plan.action = CacheAction::None;
+        os.RemoveFile(UseMark(plan, os.ProcessId()));
+        if (os.RemoveFile(plan.folder + plan.name.substr(0, kIdLength) + ".crashed"))
+            Note(trace, "a start with the new cache ended normally: ", plan.folder + plan.name);
+        return;
+    }
     if (plan.action != CacheAction::Train) return;
     plan.action = CacheAction::None;
     const std::string stem = plan.folder + plan.name;
@@ -463,6 +553,13 @@ void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applic
     RemoveTraining(os, stem, false);
 }
 
+void StartupCacheCrashed(Os& os, CachePlan& plan, const Trace& trace) {
+    if (plan.action != CacheAction::Use) return;
+    plan.action = CacheAction::None;
+    os.RenameFile(UseMark(plan, os.ProcessId()), UseMark(plan, 0));
+    Note(trace, "the VM crashed with ", plan.folder + plan.name);
+}
+
 #else
 
 CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, const Trace& trace) {
@@ -473,6 +570,8 @@ CachePlan PrepareStartupCache(Os&, const RuntimeLayout&, const CacheRequest&, co
 void CheckCacheTaken(Os&, const CachePlan&, const JavaVm&, const Trace&) {}
 
 void FinishStartupCache(Os&, CachePlan&, const Trace&, bool) {}
+
+void StartupCacheCrashed(Os&, CachePlan&, const Trace&) {}
 
 #endif
 

@@ -65,12 +65,16 @@ std::string ClassDataOption(const std::vector<std::string>& options);
 //   <runtime>-<key>-<size>.jsa|aot          a complete cache of that size
 //   <runtime>-<key>-p<process>.<extension>  a training's file (job, jsa,
 //                                           classlist, aot, pid; none: a
-//                                           training that made nothing)
+//                                           training that made nothing), or
+//                                           the mark of a start using the
+//                                           cache (use; p0: its VM crashed)
+//   <runtime>-<key>.crashed|bad             a start with the cache did not
+//                                           end; bad: twice, none is made
 // `runtime` is 8 hex digits naming the runtime, `key` 16 naming everything
-// the cache depends on.
+// the cache depends on, the processor included.
 struct CacheName {
-    bool training = false;
-    uint64_t number = 0;  // the size, or the training's process id
+    bool training = false;  // named by a process
+    uint64_t number = 0;    // the size, or the process id
     std::string extension;
 };
 bool ParseCacheName(const std::string& name, CacheName& parsed);
@@ -80,9 +84,9 @@ struct CacheFile {
     std::string name;
     uint64_t size = 0;
     int64_t modified = 0;
-    // A training's file whose start is gone (killed, or its machine switched
-    // off) and whose cache is not being made in the background: no longer
-    // in progress, whatever its age.
+    // A file named by a start that is gone (killed, crashed, or its machine
+    // switched off) and whose cache is not being made in the background: no
+    // longer in progress, whatever its age.
     bool ended = false;
 };
 
@@ -99,8 +103,10 @@ struct CachePlan {
     std::string name;
     // Added to the VM's options.
     std::vector<std::string> options;
-    // Names of the folder's files to remove before the VM starts.
+    // Names of the folder's files to remove before the VM starts, and the
+    // mark to write then (<id>.crashed or <id>.bad), if any.
     std::vector<std::string> remove;
+    std::string mark;
     // Why, for the trace.
     std::string why;
     // The runtime's java, which archives listed classes in the background.
@@ -109,7 +115,11 @@ struct CachePlan {
 
 // Which cache of `listing` a start of the runtime `runtime` uses, which
 // files go, or that it trains one: the pure decision. `now` and `process`
-// are the time and this process's id.
+// are the time and this process's id. A start that used the key's cache and
+// did not end (its .use mark is left, its process gone) has the cache
+// removed and the key marked crashed: this start trains a new one. When a
+// start of a crashed key dies too, training or using the new cache, the key
+// is marked bad and gets no cache.
 CachePlan DecideCache(CacheKind kind, const std::string& folder, const std::string& runtime, const std::string& key,
                       const std::vector<CacheFile>& listing, int64_t now, uint32_t process);
 
@@ -136,6 +146,13 @@ struct CacheRequest {
 // Windows build).
 CachePlan PrepareStartupCache(Os& os, const RuntimeLayout& layout, const CacheRequest& request, const Trace& trace);
 
+// The application folders of the startup cache below `root` that a start
+// looks after besides its own (`own`): one, picked by the time, whose
+// executable (named by its "executable" file) is gone or whose folder has
+// not changed for 30 days, is removed, unless a start of it still runs.
+void KeepUpCacheFolders(Os& os, const std::string& root, const std::string& own, char separator,
+                        const Trace& trace);
+
 // After the VM was created: when its java.vm.info names no sharing, the
 // runtime refused the cache, which is removed so that the next start trains
 // a new one.
@@ -150,6 +167,13 @@ void CheckCacheTaken(Os& os, const CachePlan& plan, const JavaVm& vm, const Trac
 // normally (main threw, System.exit with another code than 0, its class
 // was not found) trains nothing: what it made is removed, and the next
 // start trains again.
+// A start that used a cache removes its .use mark here, whatever its
+// application did, and its key's crashed mark: the new cache served.
 void FinishStartupCache(Os& os, CachePlan& plan, const Trace& trace, bool applicationFailed = false);
+
+// The VM met a fatal error and the process is ending: a start that used a
+// cache leaves its mark as that of no process, which the next start takes
+// for a crash whatever process then has this one's id.
+void StartupCacheCrashed(Os& os, CachePlan& plan, const Trace& trace);
 
 }  // namespace launcher

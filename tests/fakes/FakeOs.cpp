@@ -218,6 +218,11 @@ bool FakeOs::RemoveFile(const std::string& path) {
     calls.push_back("RemoveFile " + path);
     if (Below(readOnlyFolders, path)) return false;
     fileTimes.erase(path);
+    if (folders.count(path)) {
+        std::vector<std::string> inside;
+        if (ListDirectory(path, inside) && !inside.empty()) return false;
+        return folders.erase(path) != 0;
+    }
     return files.erase(path) + paths.erase(path) != 0;
 }
 

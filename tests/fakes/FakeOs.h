@@ -45,6 +45,7 @@ public:
     std::map<std::string, std::string> registryValues;
     std::map<std::string, std::string> environment;
     uint64_t physicalMemory = 512ull * 1024 * 1024;
+    std::string processor = "GenuineIntel 6 85 sse sse2 avx avx2";
     // Loadable libraries: path -> exported symbols.
     std::map<std::string, std::map<std::string, void*>> libraries;
     uint32_t loadError = 126;
@@ -146,6 +147,7 @@ public:
     bool UnsetEnv(const std::string& name) override;
     std::string ExpandEnvironment(const std::string& text) override;
     uint64_t PhysicalMemory() override;
+    std::string ProcessorSignature() override { return processor; }
     std::string CurrentDirectory() override;
     LibraryHandle OpenLibrary(const std::string& path, const std::string& dependencyFolder,
                               SystemError& error) override;

@@ -120,6 +120,14 @@ TEST(StartupCache, NamesOfTheCacheFolder) {
         {id + "-p77.aot", true, true, 77, "aot"},
         {id + "-p77.jsa", true, true, 77, "jsa"},
         {id + "-p77.pid", true, true, 77, "pid"},
+        {id + "-p77.use", true, true, 77, "use"},
+        {id + "-p0.use", true, true, 0, "use"},
+        {id + ".crashed", true, false, 0, "crashed"},
+        {id + ".bad", true, false, 0, "bad"},
+        {id + "-77.use", false, false, 0, ""},
+        {id + ".aot", false, false, 0, ""},
+        {id + ".use", false, false, 0, ""},
+        {id + "x.bad", false, false, 0, ""},
         {id + "-77.pid", false, false, 0, ""},
         {id + "-123.job", false, false, 0, ""},
         {id + "-123.classlist", false, false, 0, ""},
@@ -159,7 +167,10 @@ TEST(StartupCache, DecisionFromTheFolder) {
         CacheAction action;
         Strings options;
         Strings removed;
+        std::string mark;
     };
+    // A file of a start that is gone.
+    auto ended = [](const std::string& name) { return CacheFile{name, 0, kNow, true}; };
     const Case cases[] = {
         {"empty folder: a training lists its classes", CacheKind::AotCache, {}, CacheAction::Train,
          {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
@@ -211,6 +222,39 @@ TEST(StartupCache, DecisionFromTheFolder) {
         {"files that are not ours are left alone", CacheKind::AotCache,
          {{"notes.txt", 5, 0}, {"app.aot", 5, 0}, {id + "-1.tmp", 1, 0}}, CacheAction::Train,
          {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
+        // A start that used a cache and did not end.
+        {"a running start's use stays, however long it runs", CacheKind::AotCache,
+         {{id + "-500.aot", 500, kNow - 40 * kDay}, {id + "-p12.use", 0, kNow - 40 * kDay}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {}},
+        {"a start with the cache died: the cache goes, the key is marked, a start trains", CacheKind::AotCache,
+         {{id + "-500.aot", 500, kNow}, ended(id + "-p12.use")}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {id + "-p12.use", id + "-500.aot"},
+         id + ".crashed"},
+        {"so on Java 17", CacheKind::DynamicArchive, {ended(id + "-p0.use"), {id + "-500.jsa", 500, kNow}},
+         CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"},
+         {id + "-p0.use", id + "-500.jsa"}, id + ".crashed"},
+        {"a start of another key died: its mark goes, nothing else", CacheKind::AotCache,
+         {{id + "-500.aot", 500, kNow}, ended(oldKey + "-p12.use")}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-500.aot"}, {oldKey + "-p12.use"}},
+        {"marked crashed: the cache made anew is used", CacheKind::AotCache,
+         {{id + ".crashed", 0, kNow - kDay}, {id + "-600.aot", 600, kNow}}, CacheAction::Use,
+         {"-XX:AOTCache=" + folder + id + "-600.aot"}, {}},
+        {"marked crashed, a start with the new cache died: bad", CacheKind::AotCache,
+         {{id + ".crashed", 0, kNow}, {id + "-600.aot", 600, kNow}, ended(id + "-p13.use")}, CacheAction::None, {},
+         {id + "-p13.use", id + "-600.aot", id + ".crashed"}, id + ".bad"},
+        {"marked crashed, the training start died: bad", CacheKind::DynamicArchive,
+         {{id + ".crashed", 0, kNow}, ended(id + "-p13.job"), ended(id + "-p13.jsa")}, CacheAction::None, {},
+         {id + "-p13.job", id + "-p13.jsa", id + ".crashed"}, id + ".bad"},
+        {"a training start that died without a crash before: trained again", CacheKind::DynamicArchive,
+         {ended(id + "-p13.job")}, CacheAction::Train, {"-XX:ArchiveClassesAtExit=" + folder + id + "-p4242.jsa"},
+         {id + "-p13.job"}},
+        {"bad: none, and the mark is kept in use", CacheKind::AotCache, {{id + ".bad", 0, kNow - 20 * kDay}},
+         CacheAction::None, {}, {}, id + ".bad"},
+        {"marks of another key are stale", CacheKind::AotCache,
+         {{oldKey + ".bad", 0, kNow}, {oldKey + ".crashed", 0, kNow}}, CacheAction::Train,
+         {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {oldKey + ".bad", oldKey + ".crashed"}},
+        {"another runtime's mark stays as its cache would", CacheKind::AotCache, {{other + ".bad", 0, kNow - kDay}},
+         CacheAction::Train, {"-XX:DumpLoadedClassList=" + folder + id + "-p4242.classlist"}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +262,7 @@ TEST(StartupCache, DecisionFromTheFolder) {
         EXPECT_EQ(plan.action, c.action);
         EXPECT_EQ(plan.options, c.options);
         EXPECT_EQ(plan.remove, c.removed);
+        EXPECT_EQ(plan.mark, c.mark);
         EXPECT_FALSE(plan.why.empty());
     }
 }
@@ -267,11 +312,14 @@ struct CacheMachine {
         return plan;
     }
     std::string Traced() { return os.files["/trace"]; }
-    // The files of the application's cache folder.
+    // The files of the application's cache folder, but the one that names
+    // the executable.
     Strings Folder(const std::string& folder) {
-        Strings names;
+        Strings names, cache;
         os.ListDirectory(folder, names);
-        return names;
+        for (const std::string& name : names)
+            if (name != "executable") cache.push_back(name);
+        return cache;
     }
 };
 
@@ -322,13 +370,21 @@ TEST(StartupCache, TrainingThenUse) {
     EXPECT_EQ(vmOptions, m.Texts());
 
     // Once it has ended, the next start gives the cache its final name and
-    // uses it; nothing of the training is left.
+    // uses it; nothing of the training is left, and the start marks its use
+    // until it ends.
     m.os.running.clear();
-    const CachePlan use = m.Prepare(&vmOptions);
+    m.os.processId = 5151;
+    CachePlan use = m.Prepare(&vmOptions);
     const std::string complete = stem.substr(0, stem.rfind('-')) + "-1234.aot";
+    const std::string mark = stem.substr(0, stem.rfind('-')) + "-p5151.use";
     EXPECT_EQ(use.action, CacheAction::Use);
     EXPECT_EQ(vmOptions.back(), "-XX:AOTCache=" + complete);
+    EXPECT_EQ(m.Folder(training.folder),
+              (Strings{complete.substr(training.folder.size()), mark.substr(training.folder.size())}));
+    FinishStartupCache(m.os, use, m.trace);
     EXPECT_EQ(m.Folder(training.folder), Strings{complete.substr(training.folder.size())});
+    // The folder names the executable whose cache it holds.
+    EXPECT_EQ(m.os.files[training.folder + "executable"], m.module);
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: created " + complete));
     EXPECT_TRUE(Contains(m.Traced(), "startup cache: used: " + complete));
 }
@@ -442,14 +498,164 @@ TEST(StartupCache, ATrainingWhoseStartIsGoneIsNotInProgress) {
         m.os.files[stem + ".classlist"] = "java/lang/Object id: 0";
         // While it runs, another start leaves it alone.
         m.os.running.insert(4242);
+        m.os.processId = 5151;
         EXPECT_EQ(m.Prepare().action, CacheAction::None);
         // Once it is gone, the next start clears its files and trains.
         m.os.running.clear();
-        m.os.processId = 5151;
         const CachePlan next = m.Prepare();
         EXPECT_EQ(next.action, CacheAction::Train);
         EXPECT_EQ(m.Folder(killed.folder), Strings{next.name + ".job"});
     }
+}
+
+// Starts one after the other, each of its own process: the runtime makes
+// what a training asks for, and a start either ends (normally, or its
+// application failed: the process ends on its own) or dies (killed, or its
+// VM crashed: nothing after it was prepared).
+TEST(StartupCache, AStartThatDiedWithItsCacheIsFollowedByOneThatTrainsOnce) {
+    struct Step {
+        bool dies;
+        CacheAction action;
+        const char* traced;  // in this start's trace
+    };
+    const char* const died = "startup cache: the last start with this cache did not end (";
+    const char* const twice = "startup cache: none, starts with this cache did not end twice";
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"the training after it dies too",
+         {{false, CacheAction::Train, "this start trains"},
+          {true, CacheAction::Use, "used: "},
+          {true, CacheAction::Train, died},
+          {false, CacheAction::None, twice},
+          {false, CacheAction::None, twice}}},
+        {"a start with the cache made anew dies too",
+         {{false, CacheAction::Train, "this start trains"},
+          {true, CacheAction::Use, "used: "},
+          {false, CacheAction::Train, died},
+          {true, CacheAction::Use, "used: "},
+          {false, CacheAction::None, twice},
+          {false, CacheAction::None, twice}}},
+        {"once a start with the cache made anew has ended, a later death heals again",
+         {{false, CacheAction::Train, "this start trains"},
+          {true, CacheAction::Use, "used: "},
+          {false, CacheAction::Train, died},
+          {false, CacheAction::Use, "startup cache: a start with the new cache ended normally"},
+          {true, CacheAction::Use, "used: "},
+          {false, CacheAction::Train, died},
+          {false, CacheAction::Use, "used: "}}},
+    };
+    for (const char* version : {"17.0.15", "25.0.1"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(version) + ": " + c.name);
+            CacheMachine m(version);
+            CachePlan plan;
+            for (size_t i = 0; i < c.steps.size(); ++i) {
+                SCOPED_TRACE("start " + std::to_string(i + 1));
+                const Step& step = c.steps[i];
+                m.os.processId = 100 + static_cast<uint32_t>(i);
+                const size_t before = m.Traced().size();
+                plan = m.Prepare();
+                ASSERT_EQ(plan.action, step.action);
+                if (plan.action == CacheAction::Train)
+                    for (const char* made : {".jsa", ".classlist", ".aot"})
+                        m.os.files[plan.folder + plan.name + made] = std::string(100, 'c');
+                if (!step.dies) FinishStartupCache(m.os, plan, m.trace);
+                EXPECT_TRUE(Contains(m.Traced().substr(before), step.traced)) << m.Traced().substr(before);
+                // The cache's creation in the background has ended.
+                m.os.running.clear();
+            }
+            if (plan.action != CacheAction::None) continue;
+            // Once the application changes, its new cache has its chance.
+            m.os.files["/opt/app/app.jar"] += ", updated";
+            EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+        }
+    }
+}
+
+TEST(StartupCache, AMarkOfThisProcesssIdIsOneOfAnEarlierProcess) {
+    // In a container each start may have the same process id: the one that
+    // died with the cache had this start's.
+    CacheMachine m;
+    CachePlan plan = m.Prepare();
+    m.os.files[plan.folder + plan.name + ".classlist"] = "java/lang/Object id: 0";
+    FinishStartupCache(m.os, plan, m.trace);
+    m.os.files[plan.folder + plan.name + ".aot"] = "12345";
+    m.os.running.clear();
+    ASSERT_EQ(m.Prepare().action, CacheAction::Use);
+    m.os.running.insert(m.os.processId);
+    EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+    EXPECT_TRUE(Contains(m.Traced(), "startup cache: the last start with this cache did not end")) << m.Traced();
+}
+
+TEST(StartupCache, AnotherApplicationsFolderGoesWhenItsExecutableIsGoneOrItIsUnused) {
+    const std::string root = "/home/user/.cache/kx-launcher/startup-cache/";
+    const std::string name = "other-0123456789abcdef";
+    const std::string folder = root + name;
+    const std::string cache = folder + "/" + kRuntime + "-" + kKey + "-5.aot";
+    struct Case {
+        const char* name;
+        const char* executable;  // as the folder names it; null: not named
+        bool exists;
+        int64_t unusedDays;
+        bool running;  // a start of it that has the cache in use
+        bool own;      // the folder of the start that looks
+        const char* traced;  // null: kept
+    };
+    const Case cases[] = {
+        {"its executable is there, used today", "/opt/other/other", true, 0, false, false, nullptr},
+        {"used 29 days ago", "/opt/other/other", true, 29, false, false, nullptr},
+        {"its executable is gone", "/opt/other/other", false, 0, false, false,
+         ", whose executable is gone: /opt/other/other"},
+        {"unused for 31 days", "/opt/other/other", true, 31, false, false, ", unused for 30 days"},
+        {"made by a launcher that did not name the executable, used today", nullptr, false, 0, false, false, nullptr},
+        {"the same, unused for 31 days", nullptr, false, 31, false, false, ", unused for 30 days"},
+        {"its executable is gone, but a start of it still runs", "/opt/other/other", false, 40, true, false, nullptr},
+        {"the start's own folder is not looked at", "/opt/other/other", false, 40, false, true, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CacheMachine m;
+        m.os.folders.insert(folder);
+        m.os.files[cache] = "12345";
+        m.os.fileTimes[folder] = kNow - c.unusedDays * kDay;
+        if (c.executable) m.os.files[folder + "/executable"] = c.executable;
+        if (c.exists) m.os.paths.insert(c.executable);
+        if (c.running) {
+            m.os.files[folder + "/" + kRuntime + "-" + kKey + "-p77.use"] = "";
+            m.os.running.insert(77);
+        }
+        KeepUpCacheFolders(m.os, root, c.own ? name : "tool-0000000000000000", '/', m.trace);
+        EXPECT_EQ(m.os.folders.count(folder), c.traced ? 0u : 1u);
+        EXPECT_EQ(m.os.files.count(cache), c.traced ? 0u : 1u);
+        if (c.traced) EXPECT_TRUE(Contains(m.Traced(), "startup cache: removed " + folder + c.traced)) << m.Traced();
+    }
+}
+
+TEST(StartupCache, EachStartLooksAfterOneOtherApplicationsFolder) {
+    const std::string root = "/home/user/.cache/kx-launcher/startup-cache/";
+    CacheMachine m;
+    for (const char* gone : {"a-0000000000000001", "b-0000000000000002"}) {
+        m.os.folders.insert(root + gone);
+        m.os.files[root + gone + "/executable"] = "/opt/gone/" + std::string(gone);
+    }
+    // The start's own training makes its folder; one of the two goes.
+    ASSERT_EQ(m.Prepare().action, CacheAction::Train);
+    Strings left;
+    m.os.ListDirectory(root, left);
+    EXPECT_EQ(left.size(), 2u);
+    EXPECT_TRUE(Contains(m.Traced(), ", whose executable is gone: /opt/gone/")) << m.Traced();
+    // Later starts find the other.
+    for (int second = 1; second < 4; ++second) {
+        m.os.now = kNow + second;
+        m.Prepare();
+    }
+    left.clear();
+    m.os.ListDirectory(root, left);
+    EXPECT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].compare(0, 5, "tool-"), 0) << left[0];
 }
 
 TEST(StartupCache, OnlyAStartThatRanNormallyTrains) {
@@ -611,6 +817,7 @@ TEST(StartupCache, TheKeyFollowsWhatTheCacheDependsOn) {
         {"the main class", [](CacheMachine& m) { m.mainClass = "app/Other"; }, false},
         {"the runtime's version", [](CacheMachine& m) { m.Release("25.0.4"); }, false},
         {"the JVM library's time", [](CacheMachine& m) { m.os.fileTimes[m.jvm] = 5; }, false},
+        {"the processor", [](CacheMachine& m) { m.os.processor = "AuthenticAMD 26 2 sse sse2 avx avx2"; }, false},
         {"the library path, not part of the key",
          [](CacheMachine& m) {
              m.options.libraryPath = {"/somewhere", "/usr/bin"};
@@ -728,7 +935,7 @@ struct LaunchMachine {
     Strings CacheFiles() {
         Strings found;
         for (const auto& file : os.files)
-            if (Contains(file.first, "\\kx-launcher\\startup-cache\\"))
+            if (Contains(file.first, "\\kx-launcher\\startup-cache\\") && !Contains(file.first, "\\executable"))
                 found.push_back(file.first.substr(file.first.rfind('\\') + 1));
         return found;
     }
@@ -846,6 +1053,35 @@ TEST(StartupCacheLaunch, AFailedVmCreationKeepsTheNextStartsFromTraining) {
     EXPECT_EQ(next.Launch(), 0);
     EXPECT_EQ(next.VmOptions(),
               (Strings{"-Djava.class.path=C:\\Apps\\Tool\\app.jar", "-Dsun.java.command=com.example.App"}));
+}
+
+TEST(StartupCacheLaunch, AFatalErrorWithACacheLeavesTheNextStartWithoutIt) {
+    LaunchMachine training;
+    ASSERT_EQ(training.Launch(), 0);
+    const std::string stem = TrainingStem(training.VmOptions());
+    const std::string id = stem.substr(0, stem.rfind('-'));
+    LaunchMachine crashing;
+    crashing.os.environment[kTraceVariable] = "C:\\trace.txt";
+    crashing.os.MakeFolders(id.substr(0, id.rfind('\\')));
+    crashing.os.files[id + "-3.aot"] = "aot";
+    crashing.world.mainWork = [&] { crashing.world.FatalError("C:\\hs_err.log"); };
+    crashing.Launch();
+    EXPECT_EQ(crashing.VmOptions().back(), "-XX:AOTCache=" + id + "-3.aot");
+    EXPECT_TRUE(Contains(crashing.os.files["C:\\trace.txt"], "startup cache: the VM crashed with " + id + "-3.aot"))
+        << crashing.os.files["C:\\trace.txt"];
+    // Its mark names no process: another process that has its id by now
+    // does not make it look running.
+    EXPECT_EQ(crashing.CacheFiles(), (Strings{id.substr(id.rfind('\\') + 1) + "-3.aot",
+                                              id.substr(id.rfind('\\') + 1) + "-p0.use"}));
+
+    LaunchMachine next;
+    next.os.files = crashing.os.files;
+    next.os.processId = 5151;
+    next.os.running.insert(crashing.os.processId);
+    ASSERT_EQ(next.Launch(), 0);
+    EXPECT_FALSE(TrainingStem(next.VmOptions()).empty());
+    EXPECT_EQ(next.os.files.count(id + "-3.aot"), 0u);
+    EXPECT_EQ(next.os.files.count(id + ".crashed"), 1u);
 }
 
 TEST(StartupCacheLaunch, ACacheTheRuntimeRefusesIsRemoved) {

@@ -3,11 +3,17 @@ start, used by the next (as the runtime's own class log shows), also when the
 application ends the process with System.exit, made anew when a jar changes,
 and never in the way of a start: bad cache files, a read-only folder, two
 first starts at once, the user's own -Xshare:off and a class-path folder with
-classes all start the application normally."""
+classes all start the application normally. A start that dies with its
+cache (killed, or its VM's fatal error) is followed by one without it that
+trains, once; a cache made on another processor is not used; the folder of
+an application that is gone or unused goes."""
 
 import os
+import re
 import shutil
+import signal
 import subprocess
+import time
 import zipfile
 from pathlib import Path
 
@@ -112,12 +118,16 @@ class CachedApp:
         raise AssertionError(f"{name} was not loaded:\n{log}")
 
     def cache_files(self):
-        """Every file of the application's cache folders, by name."""
-        return sorted(p.name for p in self.root.glob("*/*")) if self.root.is_dir() else []
+        """Every file of the application's cache folders, by name, but the
+        one that names the executable."""
+        if not self.root.is_dir():
+            return []
+        return sorted(p.name for p in self.root.glob("*/*") if p.name != "executable")
 
     def caches(self):
-        """The complete caches: a training's files carry its process id (-p)."""
-        return [n for n in self.cache_files() if "-p" not in n]
+        """The complete caches: a training's files carry its process id (-p),
+        and a key's marks are .crashed or .bad."""
+        return [n for n in self.cache_files() if "-p" not in n and n.endswith((".aot", ".jsa"))]
 
     def settle(self):
         """Waits until no AOT cache is being created: a start creates it in
@@ -129,6 +139,15 @@ class CachedApp:
 
     def cache_path(self, name):
         return next(self.root.glob(f"*/{name}"))
+
+    def start_and_wait(self, *args):
+        """A start in the background, once its main has written its line."""
+        install(self.folder, self.settings(), "app")
+        self.trace.unlink(missing_ok=True)
+        lines = len(self.outputs())
+        started = self.spawn(*args)
+        assert wait_for(lambda: len(self.outputs()) > lines, 60), self.cache_files()
+        return started
 
 
 @pytest.fixture
@@ -387,3 +406,165 @@ def test_a_training_start_that_fails_or_is_killed_leaves_the_next_start_to_train
     run = cached.run("then")
     assert run.code == 0, run.describe()
     assert "startup cache: used: " in cached.traced(), cached.traced()
+
+
+def die(app, started, ending):
+    """Ends a start that runs: SIGKILL, or SIGSEGV, which the VM takes for a
+    fatal error of its own (its report, then the abort)."""
+    if ending == "SIGKILL":
+        started.process.kill()
+        assert started.wait().code == -signal.SIGKILL
+    else:
+        started.process.send_signal(signal.SIGSEGV)
+        code = started.wait().code
+        assert code != 0, started.describe()
+        assert "The application stopped unexpectedly" in started.stderr, started.describe()
+        assert "startup cache: the VM crashed with " in app.traced(), app.traced()
+
+
+@pytest.mark.parametrize("ending", ["SIGKILL", "fatal error"])
+def test_a_start_that_dies_with_its_cache_is_followed_by_one_that_trains(cached, ending):
+    app = cached
+    app.java["Virtual Machine Parameters"] += " -XX:-CreateCoredumpOnCrash"
+    cache = trained(app)
+    started = app.start_and_wait("sleep=60000")
+    assert "startup cache: used: " in app.traced(), app.traced()
+    assert any(n.endswith(".use") for n in app.cache_files()), app.cache_files()
+    die(app, started, ending)
+
+    run = app.run("after")
+    assert run.code == 0, run.describe()
+    traced = app.traced()
+    assert "startup cache: the last start with this cache did not end (" in traced, traced
+    assert "this start trains" in traced, traced
+    assert not app.loaded_from_cache()
+    # The cache went before the VM started (17 may make one of the same
+    # name again at its exit).
+    assert any(line.startswith("startup cache: removed ") and line.endswith("/" + cache)
+               for line in traced.splitlines()), traced
+    assert any(n.endswith(".crashed") for n in app.cache_files()), app.cache_files()
+    # The cache made anew serves, and a start with it that ends clears the
+    # mark.
+    app.settle()
+    run = app.run("healed")
+    assert run.code == 0, run.describe()
+    assert app.loaded_from_cache()
+    assert "startup cache: a start with the new cache ended normally" in app.traced(), app.traced()
+    assert app.cache_files() == app.caches() and len(app.caches()) == 1, app.cache_files()
+
+
+def test_a_cache_whose_starts_die_twice_is_given_up(cached):
+    """The training after a start that died dies too: no cache, whatever the
+    next starts do, until the application changes."""
+    app = cached
+    trained(app)
+    die(app, app.start_and_wait("sleep=60000"), "SIGKILL")
+    started = app.start_and_wait("sleep=60000")
+    assert "startup cache: the last start with this cache did not end" in app.traced(), app.traced()
+    die(app, started, "SIGKILL")
+
+    for attempt in ("one", "two"):
+        run = app.run(attempt)
+        assert run.code == 0, run.describe()
+        assert "startup cache: none, starts with this cache did not end twice: " in app.traced(), app.traced()
+        assert not app.loaded_from_cache()
+    assert [n for n in app.cache_files() if n.endswith(".bad")], app.cache_files()
+    assert app.caches() == [], app.cache_files()
+
+    stamp = app.jar.stat().st_mtime - 100
+    os.utime(app.jar, (stamp, stamp))
+    run = app.run("updated")
+    assert run.code == 0, run.describe()
+    assert "this start trains" in app.traced(), app.traced()
+    assert not [n for n in app.cache_files() if n.endswith(".bad")], app.cache_files()
+
+
+def another_processor(tmp_path):
+    """This machine's /proc/cpuinfo as another processor would have it: other
+    model numbers, a feature fewer. Starts see it in a mount namespace of
+    their own, or the test is skipped."""
+    text = Path("/proc/cpuinfo").read_text()
+    if not re.search(r"^(flags|Features)\s*:", text, re.M):
+        pytest.skip("this system's /proc/cpuinfo names no features")
+    other = re.sub(r"^(model|CPU part)(\s*):.*$", r"\1\2: 4242", text, flags=re.M)
+    other = re.sub(r"^((?:flags|Features)\s*:.*) \S+$", r"\1", other, flags=re.M)
+    fake = tmp_path / "cpuinfo"
+    fake.write_text(other)
+    probe = subprocess.run(["unshare", "-Urm", "sh", "-c", 'mount --bind "$0" /proc/cpuinfo && cat /proc/cpuinfo',
+                            str(fake)], capture_output=True, text=True)
+    if probe.returncode != 0 or probe.stdout != other:
+        pytest.skip(f"no mount namespace to show starts another /proc/cpuinfo: {probe.stderr.strip()}")
+    return fake
+
+
+def test_a_cache_made_on_another_processor_is_not_used(cached, tmp_path):
+    app = cached
+    fake = another_processor(tmp_path)
+    exe = install(app.folder, app.settings(), "app")
+
+    def start_elsewhere(arg):
+        app.trace.unlink(missing_ok=True)
+        return subprocess.run(["unshare", "-Urm", "sh", "-c", 'mount --bind "$0" /proc/cpuinfo && shift && exec "$@"',
+                               str(fake), "-", str(exe), arg], cwd=app.folder,
+                              env=linux_environment(app.environment()), capture_output=True, timeout=120)
+
+    # Made and used on the other processor.
+    assert start_elsewhere("there").returncode == 0
+    assert "this start trains" in app.traced(), app.traced()
+    app.settle()
+    assert start_elsewhere("there again").returncode == 0
+    assert "startup cache: used: " in app.traced(), app.traced()
+    [made_there] = app.caches()
+
+    run = app.run("here")
+    assert run.code == 0, run.describe()
+    traced = app.traced()
+    assert "startup cache: stale (made for other files, options, runtime or processor); this start trains" in traced, \
+        traced
+    assert not app.loaded_from_cache()
+    assert made_there not in app.cache_files(), app.cache_files()
+
+
+@pytest.mark.parametrize("left", ["its executable is gone", "unused for 31 days", "installed and in use"])
+def test_the_cache_folder_of_an_application_gone_or_unused_goes(cached, cache_jar, left):
+    """Another application's start (its first, when its own folder is not
+    there yet and the other is the only one to look at) looks after it."""
+    gone = cached
+    trained(gone)
+    [folder] = gone.root.iterdir()
+    assert (folder / "executable").read_text() == str(gone.folder / "app")
+    if left == "its executable is gone":
+        (gone.folder / "app").unlink()
+    elif left == "unused for 31 days":
+        stamp = time.time() - 31 * 24 * 60 * 60
+        os.utime(folder, (stamp, stamp))
+
+    other = CachedApp(gone.folder.parent / "other", cache_jar, gone.jdk)
+    other.cache_home = gone.cache_home
+    other.root = gone.root
+    run = other.run("other")
+    assert run.code == 0, run.describe()
+    traced = other.traced()
+    if left == "installed and in use":
+        assert folder.is_dir() and "startup cache: removed " + str(folder) not in traced, traced
+    else:
+        assert not folder.exists(), traced
+        said = "whose executable is gone: " + str(gone.folder / "app") if left.startswith("its") else "unused for 30 days"
+        assert f"startup cache: removed {folder}, {said}" in traced, traced
+    assert "this start trains" in traced, traced
+    other.settle()
+
+
+def test_a_start_ended_by_sigterm_did_not_die(cached):
+    """SIGTERM (a service stopped, a session's end) ends a start through the
+    runtime's own exit: its mark goes, and the next start uses the cache."""
+    app = cached
+    cache = trained(app)
+    started = app.start_and_wait("sleep=60000")
+    started.process.terminate()
+    assert started.wait().code == 143, started.describe()
+    assert app.cache_files() == [cache], app.cache_files()
+    run = app.run("after")
+    assert run.code == 0, run.describe()
+    assert "startup cache: used: " in app.traced(), app.traced()
+    assert app.loaded_from_cache()

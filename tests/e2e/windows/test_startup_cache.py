@@ -112,7 +112,8 @@ def cache_folder(local, options):
 
 
 def listing(folder):
-    return sorted(p.name for p in linux_path(folder).iterdir())
+    """The cache folder's files, but the one that names the executable."""
+    return sorted(p.name for p in linux_path(folder).iterdir() if p.name != "executable")
 
 
 def test_a_training_lists_its_classes_in_the_users_local_application_data(app, local_app_data):
@@ -132,6 +133,9 @@ def test_a_training_lists_its_classes_in_the_users_local_application_data(app, l
     # The stand-in lists nothing: the training leaves only its mark, which
     # keeps the next starts from training again at once.
     assert [Path(name).suffix for name in listing(folder)] == [".none"]
+    # The folder names its executable, for the starts of other applications
+    # that look after it.
+    assert (linux_path(folder) / "executable").read_text() == win_path(app.exe)
     assert "startup cache: no cache was made" in trace.read_text(errors="replace")
     assert app.start().vm_creation()["options"] == options[:2]
 

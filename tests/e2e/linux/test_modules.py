@@ -2,12 +2,11 @@
 installed runtimes; the section "Environment" and the restart on an agreed
 exit code."""
 
+import os
 import shutil
 import subprocess
 import time
 from pathlib import Path
-
-import os
 
 import pytest
 

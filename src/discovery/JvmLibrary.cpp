@@ -49,19 +49,18 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
                                                                                 : kMachineUnknown;
         if (machine != kMachineUnknown && machine != NativeMachine()) {
             found.foreign.push_back(ForeignLibrary{path, machine});
-            if (log) {
-                log->Line("    " + path + ": built for " + MachineName(machine) + ", not for " +
-                          MachineName(NativeMachine()) + ": passed over");
-            }
+            if (log)
+                log->Line({"    ", path, ": built for ", MachineName(machine), ", not for ",
+                           MachineName(NativeMachine()), ": passed over"});
             continue;
         }
-        if (log) log->Line("    " + path + ": found");
+        if (log) log->Line({"    ", path, ": found"});
         found.path = path;
         found.serverVm = order[k].server;
         found.machine = machine;
         return found;
     }
-    if (log) log->Line("    no JVM library for JVM type " + std::string(JvmTypeName(type)) + " in " + home);
+    if (log) log->Line({"    no JVM library for JVM type ", JvmTypeName(type), " in ", home});
     return found;
 }
 

@@ -6,10 +6,11 @@
 
 #include "support/Os.h"
 
-// Whether this build carries the rules of POSIX systems' layout: the search
-// of a folder of installed runtimes (/usr/lib/jvm) and the library path's
-// rule. The Windows executables leave them out: their layout never takes
-// them, and they are kilobytes of an executable that has to stay small.
+// Whether this build carries the rules of POSIX systems' layout: the POSIX
+// layout itself, the search of a folder of installed runtimes (/usr/lib/jvm)
+// and the library path's rule. The Windows executables leave them out: their
+// layout never takes them, and they are kilobytes of an executable that has
+// to stay small.
 // Builds for POSIX systems carry both systems' rules, so that their tests
 // run the Windows logic against a fake registry.
 #ifndef LAUNCHER_POSIX_RULES
@@ -66,8 +67,10 @@ struct RuntimeLayout {
 
 // Windows: bin\client\jvm.dll and friends, the JavaSoft registry keys.
 const RuntimeLayout& WindowsLayout();
+#if LAUNCHER_POSIX_RULES
 // Linux: lib/server/libjvm.so, runtimes installed under /usr/lib/jvm.
 const RuntimeLayout& PosixLayout();
+#endif
 // The layout of the system this executable was built for (defined in the
 // system's folder).
 const RuntimeLayout& NativeLayout();

@@ -199,7 +199,7 @@ RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const Search
     JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
     result.foreign = std::move(library.foreign);
     // A JDK of Java 8 or older keeps its runtime in its jre folder.
-    if (library.path.empty() && !layout.jdkRuntimeFolder.empty()) {
+    if (library.path.empty() && *layout.jdkRuntimeFolder) {
         runtimeHome = home + layout.jdkRuntimeFolder;
         library = FindJvmLibrary(os, layout, runtimeHome, criteria.jvmType, &log);
         Note(result.foreign, library.foreign);

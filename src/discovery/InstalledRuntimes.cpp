@@ -9,7 +9,7 @@ namespace launcher {
 std::vector<JreCandidate> CollectInstalledRuntimes(Os& os, const RuntimeLayout& layout,
                                                    const SearchCriteria& criteria, SearchLog& log) {
     std::vector<JreCandidate> jdks, jres;
-    if (layout.installedRuntimesFolder.empty()) return jdks;
+    if (!*layout.installedRuntimesFolder) return jdks;
     std::vector<std::string> names;
     if (!os.ListDirectory(layout.installedRuntimesFolder, names)) return jdks;
     StableSort(names, [](const std::string& a, const std::string& b) { return a < b; });
@@ -38,7 +38,7 @@ std::vector<JreCandidate> CollectInstalledRuntimes(Os& os, const RuntimeLayout& 
         c.preferredKind = Favours(criteria.jvmSource, isJdk);
         // A JDK's runtime folder has a release file of its own only when it
         // is the JDK's home.
-        c.releaseRead = layout.jdkRuntimeFolder.empty() || !isJdk;
+        c.releaseRead = !*layout.jdkRuntimeFolder || !isJdk;
         c.release = std::move(release);
         if (log.Tracing()) log.Line({"    candidate ", DescribeCandidate(c)});
         (isJdk ? jdks : jres).push_back(c);

@@ -16,11 +16,11 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
                               const SearchLog* log) {
     JvmLibraryFile found;
     struct Variant {
-        const std::string* relative;
+        const char* relative;
         bool server;
     };
-    const Variant server{&layout.serverVm, true}, client{&layout.clientVm, false},
-        classic{&layout.classicVm, false}, hotspot{&layout.hotspotVm, false};
+    const Variant server{layout.serverVm, true}, client{layout.clientVm, false}, classic{layout.classicVm, false},
+        hotspot{layout.hotspotVm, false};
     Variant order[4];
     int count = 0;
     switch (type) {
@@ -41,8 +41,8 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
         break;
     }
     for (int k = 0; k < count; ++k) {
-        if (order[k].relative->empty()) continue;
-        const std::string path = home + *order[k].relative;
+        if (!*order[k].relative) continue;
+        const std::string path = home + order[k].relative;
         if (!os.PathExists(path)) continue;
         std::string header;
         const uint16_t machine = os.ReadFilePrefix(path, kHeaderBytes, header) ? LibraryMachine(header)

@@ -7,7 +7,7 @@ namespace launcher {
 
 namespace {
 
-// Built before main, so that no thread ever races to build them.
+// Constants: no thread ever races to build them.
 const RuntimeLayout kWindowsLayout{
     .separator = '\\',
     .serverVm = "bin\\server\\jvm.dll",

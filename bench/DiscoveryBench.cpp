@@ -47,7 +47,8 @@ std::string JsonText(const std::string& text) {
 int main(int argc, char** argv) {
     const long iterations = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 1000;
     launcher::RuntimeLayout layout = launcher::NativeLayout();
-    if (argc > 2 && !layout.hasRegistry) layout.installedRuntimesFolder = launcher::WithTrailingSeparator(argv[2], layout);
+    const std::string runtimesFolder = argc > 2 ? launcher::WithTrailingSeparator(argv[2], layout) : std::string();
+    if (argc > 2 && !layout.hasRegistry) layout.installedRuntimesFolder = runtimesFolder.c_str();
     std::unique_ptr<launcher::Os> os = launcher::CreateSystemOs({});
     launcher::ui::ConsoleUi ui(*os, launcher::ExecutableTexts());
 

@@ -51,8 +51,8 @@ bool Choose(std::vector<JreCandidate>& candidates, const SearchCriteria& criteri
     if (!chosen) return false;
     if (log.Tracing()) {
         log.Line("  candidates in order:");
-        for (const JreCandidate& c : candidates) log.Line("    " + DescribeCandidate(c));
-        log.Line("  chosen: " + DescribeCandidate(*chosen));
+        for (const JreCandidate& c : candidates) log.Line({"    ", DescribeCandidate(c)});
+        log.Line({"  chosen: ", DescribeCandidate(*chosen)});
     }
     JvmLibraryFile library{chosen->jvmPath, chosen->hasServerVm, chosen->machine, {}};
     // Checked in the default order; loaded in the order the type asks for.
@@ -182,7 +182,7 @@ RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const Search
     // "JVM Source" applies here as to installed runtimes.
     const bool isJdk = os.PathExists(home + layout.compilerMarker);
     if (!Searches(criteria.jvmSource, isJdk)) {
-        log.Line("source JAVA_HOME: " + home + ": not of the kind \"JVM Source\" asks for");
+        log.Line({"source JAVA_HOME: ", home, ": not of the kind \"JVM Source\" asks for"});
         return result;
     }
     ReleaseFile release;
@@ -192,14 +192,14 @@ RuntimeSearch FindFromJavaHome(Os& os, const RuntimeLayout& layout, const Search
     // only when the settings set no bound.
     const bool fits = known ? version.InRange(criteria.minVersion, criteria.maxVersion)
                             : criteria.minVersion.IsOpenBound() && criteria.maxVersion.IsOpenBound();
-    log.Line("source JAVA_HOME: " + home + ", version " + (known ? release.version : std::string("unknown")) +
-             (fits ? "" : ": outside the range"));
+    log.Line({"source JAVA_HOME: ", home, ", version ", known ? std::string_view(release.version) : "unknown",
+              fits ? "" : ": outside the range"});
     if (!fits) return result;
     std::string runtimeHome = home;
     JvmLibraryFile library = FindJvmLibrary(os, layout, home, criteria.jvmType, &log);
     result.foreign = std::move(library.foreign);
     // A JDK of Java 8 or older keeps its runtime in its jre folder.
-    if (library.path.empty() && !layout.jdkRuntimeFolder.empty()) {
+    if (library.path.empty() && *layout.jdkRuntimeFolder) {
         runtimeHome = home + layout.jdkRuntimeFolder;
         library = FindJvmLibrary(os, layout, runtimeHome, criteria.jvmType, &log);
         Note(result.foreign, library.foreign);
@@ -241,12 +241,12 @@ RuntimeSearch FindRuntime(Os& os, const RuntimeLayout& layout, const SearchCrite
     if (criteria.jrePath.empty()) {
         log.Line("source JRE Path: not set");
     } else {
-        log.Line("source JRE Path: " + criteria.jrePath);
+        log.Line({"source JRE Path: ", criteria.jrePath});
         if (accept(WithTrailingSeparator(criteria.jrePath, layout), RuntimeOrigin::JrePath)) return result;
     }
     std::string home;
     if (FindBesideExecutable(os, layout, executableFolder, home)) {
-        log.Line("source beside the executable: " + home);
+        log.Line({"source beside the executable: ", home});
         if (accept(home, RuntimeOrigin::BesideExecutable)) return result;
     } else {
         log.Line("source beside the executable: no runtime");

@@ -16,11 +16,11 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
                               const SearchLog* log) {
     JvmLibraryFile found;
     struct Variant {
-        const std::string* relative;
+        const char* relative;
         bool server;
     };
-    const Variant server{&layout.serverVm, true}, client{&layout.clientVm, false},
-        classic{&layout.classicVm, false}, hotspot{&layout.hotspotVm, false};
+    const Variant server{layout.serverVm, true}, client{layout.clientVm, false}, classic{layout.classicVm, false},
+        hotspot{layout.hotspotVm, false};
     Variant order[4];
     int count = 0;
     switch (type) {
@@ -41,27 +41,26 @@ JvmLibraryFile FindJvmLibrary(Os& os, const RuntimeLayout& layout, const std::st
         break;
     }
     for (int k = 0; k < count; ++k) {
-        if (order[k].relative->empty()) continue;
-        const std::string path = home + *order[k].relative;
+        if (!*order[k].relative) continue;
+        const std::string path = home + order[k].relative;
         if (!os.PathExists(path)) continue;
         std::string header;
         const uint16_t machine = os.ReadFilePrefix(path, kHeaderBytes, header) ? LibraryMachine(header)
                                                                                 : kMachineUnknown;
         if (machine != kMachineUnknown && machine != NativeMachine()) {
             found.foreign.push_back(ForeignLibrary{path, machine});
-            if (log) {
-                log->Line("    " + path + ": built for " + MachineName(machine) + ", not for " +
-                          MachineName(NativeMachine()) + ": passed over");
-            }
+            if (log)
+                log->Line({"    ", path, ": built for ", MachineName(machine), ", not for ",
+                           MachineName(NativeMachine()), ": passed over"});
             continue;
         }
-        if (log) log->Line("    " + path + ": found");
+        if (log) log->Line({"    ", path, ": found"});
         found.path = path;
         found.serverVm = order[k].server;
         found.machine = machine;
         return found;
     }
-    if (log) log->Line("    no JVM library for JVM type " + std::string(JvmTypeName(type)) + " in " + home);
+    if (log) log->Line({"    no JVM library for JVM type ", JvmTypeName(type), " in ", home});
     return found;
 }
 

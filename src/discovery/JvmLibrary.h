@@ -18,9 +18,10 @@ struct SearchLog {
     const Trace* trace = nullptr;
 
     bool Tracing() const { return trace && trace->On(); }
-    void Line(const std::string& text) const {
-        if (Tracing()) trace->Line(text);
+    void Line(std::initializer_list<std::string_view> pieces) const {
+        if (trace) trace->Line(pieces);
     }
+    void Line(std::string_view text) const { Line({text}); }
 };
 
 // A JVM library found in a home.

@@ -38,8 +38,7 @@ void CollectRegistryCandidates(Os& os, const RuntimeLayout& layout, const Search
                                const RegistrySource& source, SearchLog& log, std::vector<JreCandidate>& candidates) {
     std::vector<std::string> names;
     if (!os.RegistrySubKeys(source.keyPath, names)) return;
-    log.Line("  registry key HKLM\\" + std::string(source.keyPath) + ": " + std::to_string(names.size()) +
-             " sub-keys");
+    log.Line({"  registry key HKLM\\", source.keyPath, ": ", std::to_string(names.size()), " sub-keys"});
     for (const std::string& name : names) {
         const std::string key = source.keyPath + name;
         JreCandidate c;
@@ -56,21 +55,21 @@ void CollectRegistryCandidates(Os& os, const RuntimeLayout& layout, const Search
                 c.version = JreVersion::Parse(releaseVersion, 0);
         }
         if (!c.version.InRange(criteria.minVersion, criteria.maxVersion)) {
-            log.Line("    " + name + ": version " + c.version.Text() + " outside the range");
+            log.Line({"    ", name, ": version ", c.version.Text(), " outside the range"});
             continue;
         }
         if (!read) recorded = ReadHomeText(os, source, key, text) && !text.empty();
         // An empty text would make the home a bare separator, the root of
         // the current drive: such a value names no runtime.
         if (!recorded) {
-            log.Line("    " + key + ": no home recorded");
+            log.Line({"    ", key, ": no home recorded"});
             continue;
         }
         c.home = WithTrailingSeparator(text, layout);
         if (source.appendJre) c.home += layout.jdkRuntimeFolder;
         c.jdk = source.jdk;
         c.preferredKind = Favours(criteria.jvmSource, source.jdk);
-        log.Line("    " + name + ": candidate " + DescribeCandidate(c));
+        if (log.Tracing()) log.Line({"    ", name, ": candidate ", DescribeCandidate(c)});
         candidates.push_back(c);
     }
 }

@@ -49,7 +49,7 @@ void Launch::VmStartFailed(void* context, const Message& failure) {
 
 void Launch::ApplicationExiting(void* context, int code) {
     Launch& self = *static_cast<Launch*>(context);
-    self.trace_.Line("exit code " + std::to_string(code) + " (System.exit)");
+    self.trace_.Line({"exit code ", std::to_string(code), " (System.exit)"});
     std::string times;
     const bool restart = self.RestartWanted(code, times);
     if (restart) {
@@ -92,8 +92,8 @@ void Launch::VmCrashed(void* context) {
     const std::string report =
         self.errorReport_.empty() ? std::string() : ReportFileOf(self.errorReport_, self.os_.ProcessId());
     const bool written = !report.empty() && self.os_.PathExists(report);
-    self.trace_.Line("the VM met a fatal error; its report: " +
-                     (written ? report : report.empty() ? std::string("not known") : report + " (not written)"));
+    self.trace_.Line({"the VM met a fatal error; its report: ", report.empty() ? "not known" : std::string_view(report),
+                      written || report.empty() ? "" : " (not written)"});
     // The process ends with the VM's own exit code right after.
     self.Show(written ? WithText(IDS_VM_CRASHED_REPORT, report) : Plain(IDS_VM_CRASHED));
 }
@@ -107,7 +107,7 @@ int Launch::Run() {
     const int exitCode = prepared                                      ? Start(*prepared)
                          : instance_.role == InstanceRole::HandedOver ? 0
                                                                       : -1;
-    trace_.Line("exit code " + std::to_string(exitCode));
+    trace_.Line({"exit code ", std::to_string(exitCode)});
     exitCode_ = exitCode;
     return exitCode;
 }
@@ -119,7 +119,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     prepared.arguments.utf8 = os_.TextIsUtf8();
     const std::optional<LaunchPlace> place = Locate();
     if (!place) return std::nullopt;
-    if (trace_.On()) trace_.Line("arguments: " + Quoted(prepared.arguments.list));
+    if (trace_.On()) trace_.Line({"arguments: ", Quoted(prepared.arguments.list)});
     // Without an extension to replace there is no settings file to read.
     if (place->settingsFile.empty()) return std::nullopt;
     SettingsFile settings(os_, place->settingsFile);
@@ -137,7 +137,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
         const MainModule main = MainModuleFrom(java.mainModule);
         prepared.mainModule = main.module;
         prepared.mainClass = main.mainClass;
-        trace_.Line("main module " + java.mainModule + (java.mainClass.empty() ? "" : "; \"Main Class\" not used"));
+        trace_.Line({"main module ", java.mainModule, java.mainClass.empty() ? "" : "; \"Main Class\" not used"});
     }
     // Without a main class or a class path whose first jar could name one,
     // nothing is searched.
@@ -145,15 +145,16 @@ std::optional<PreparedLaunch> Launch::Prepare() {
         MainClassMissing(*place))
         return std::nullopt;
     const SearchCriteria& criteria = java.criteria;
-    if (trace_.On())
-        trace_.Line("Java settings: main class " +
-                    (!prepared.mainModule.empty() && prepared.mainClass.empty()
-                         ? "of module " + prepared.mainModule
-                         : prepared.mainClass.empty() ? std::string("from the first class-path jar")
-                                                      : prepared.mainClass) +
-                    ", range " + Bound(criteria.minVersion, "no lower limit") + " to " +
-                    Bound(criteria.maxVersion, "no upper limit") + ", JVM type " + JvmTypeName(criteria.jvmType) +
-                    ", preferred versions " + Quoted(criteria.preferredVersions));
+    if (trace_.On()) {
+        const bool ofModule = !prepared.mainModule.empty() && prepared.mainClass.empty();
+        const std::string_view mainClass = ofModule                     ? prepared.mainModule
+                                           : prepared.mainClass.empty() ? "from the first class-path jar"
+                                                                        : std::string_view(prepared.mainClass);
+        trace_.Line({"Java settings: main class ", ofModule ? "of module " : "", mainClass,
+                     ", range ", Bound(criteria.minVersion, "no lower limit"), " to ",
+                     Bound(criteria.maxVersion, "no upper limit"), ", JVM type ", JvmTypeName(criteria.jvmType),
+                     ", preferred versions ", Quoted(criteria.preferredVersions)});
+    }
     std::optional<JavaRuntime> runtime = FindJvm(criteria, *place, settings);
     if (!runtime) return std::nullopt;
     prepared.runtime = std::move(*runtime);
@@ -188,7 +189,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     std::string userSettings;
     if (UserSettingsPathFor(os_, layout_, place->executable, userSettings) && os_.PathExists(userSettings)) {
         vmSettings.userParameters = SettingsFile(os_, userSettings).Read(kJavaSection, "Virtual Machine Parameters");
-        trace_.Line("user settings file " + userSettings);
+        trace_.Line({"user settings file ", userSettings});
     }
     // A module launch may have everything in modules.
     if (vmSettings.classPath.empty() && prepared.mainModule.empty()) {
@@ -204,7 +205,7 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     options.command = JavaCommand(launched, prepared.arguments.list);
     // The search path grows only after the library path took it as it was.
     for (const std::string& folder : ExtendSearchPath(os_, layout_, vmSettings))
-        trace_.Line("System Path: " + folder + " cannot serve native libraries' dependencies");
+        trace_.Line({"System Path: ", folder, " cannot serve native libraries' dependencies"});
     if (vmSettings.startupCache) {
         cache_ = PrepareStartupCache(
             os_, layout_, CacheRequest{place->executable, prepared.runtime, prepared.mainClass, options}, trace_);
@@ -214,17 +215,17 @@ std::optional<PreparedLaunch> Launch::Prepare() {
     }
     const ErrorReport report = PlanErrorReport(os_, layout_, place->executable, options.parameters);
     if (!report.option.empty()) options.errorReport = {report.option};
-    trace_.Line("fatal error report: " + (report.file.empty() ? "the VM's default place" : report.file) +
-                (report.why.empty() ? "" : ", " + report.why));
+    trace_.Line({"fatal error report: ", report.file.empty() ? "the VM's default place" : std::string_view(report.file),
+                 report.why.empty() ? "" : ", ", report.why});
     if (trace_.On()) {
         trace_.Line("class path:");
         for (const std::string& entry : options.classPath)
-            trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
+            trace_.Line({"  ", entry, os_.PathExists(entry) ? "" : " (does not exist)"});
         if (!options.modulePath.empty()) trace_.Line("module path:");
         for (const std::string& entry : options.modulePath)
-            trace_.Line("  " + entry + (os_.PathExists(entry) ? "" : " (does not exist)"));
+            trace_.Line({"  ", entry, os_.PathExists(entry) ? "" : " (does not exist)"});
         trace_.Line("VM options:");
-        for (const std::string& option : OptionTexts(options, layout_)) trace_.Line("  " + option);
+        for (const std::string& option : OptionTexts(options, layout_)) trace_.Line({"  ", option});
     }
     Expected<VmOptionSet> carried = RuntimeOptions(os_, layout_, options, trace_);
     if (!carried) {
@@ -253,10 +254,10 @@ std::optional<LaunchPlace> Launch::Locate() {
     SetApplicationHome(os_, layout_, place.folder);
     if (!SettingsPathFor(layout_, place.executable, place.settingsFile)) place.settingsFile.clear();
     if (trace_.On()) {
-        trace_.Line("launcher " + place.executable);
-        trace_.Line("settings file " + place.settingsFile +
-                    (os_.PathExists(place.settingsFile) ? "" : " (does not exist)"));
-        trace_.Line("current directory " + os_.CurrentDirectory());
+        trace_.Line({"launcher ", place.executable});
+        trace_.Line({"settings file ", place.settingsFile,
+                     os_.PathExists(place.settingsFile) ? "" : " (does not exist)"});
+        trace_.Line({"current directory ", os_.CurrentDirectory()});
     }
     return place;
 }
@@ -301,10 +302,10 @@ std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::strin
     std::vector<std::string> passedOver;
     manifestOptions = ManifestOptions(manifest, runtime.release, &passedOver);
     for (const std::string& pair : passedOver)
-        trace_.Line("manifest: " + pair + " passed over, the runtime has no such module");
+        trace_.Line({"manifest: ", pair, " passed over, the runtime has no such module"});
     jar_ = classPath[0];
     jarSplash_ = manifest.splashImage;
-    trace_.Line("main class " + manifest.mainClass + " from the manifest of " + classPath[0]);
+    trace_.Line({"main class ", manifest.mainClass, " from the manifest of ", classPath[0]});
     return ReplaceCharacter(manifest.mainClass, '.', '/');
 }
 
@@ -314,20 +315,20 @@ std::optional<JavaRuntime> Launch::FindJvm(const SearchCriteria& criteria, const
                                            SettingsFile& settings) {
     RuntimeSearch search = FindRuntime(os_, layout_, criteria, place.folder, trace_);
     if (search.Found()) {
-        trace_.Line("JVM library " + search.runtime.jvmLibrary);
-        trace_.Line("runtime: " + DescribeRuntime(search.runtime));
+        trace_.Line({"JVM library ", search.runtime.jvmLibrary});
+        if (trace_.On()) trace_.Line({"runtime: ", DescribeRuntime(search.runtime)});
         return std::move(search.runtime);
     }
     trace_.Line("no JVM library");
     const std::string message = NotFoundText(ui_, criteria, search.foreign);
-    trace_.Line("not found: " + message + " " DOWNLOAD_ADDRESS);
+    trace_.Line({"not found: ", message, " " DOWNLOAD_ADDRESS});
     FinderContext context{os_, layout_, criteria.jvmType, JvmLibraryFile()};
     std::string folder, jvmPath;
     if (!ui_.ShowJreNotFound(message, JvmLibraryFinder{&FindLibraryIn, &context}, folder, jvmPath)) {
         trace_.Line("JRE Not Found dialog: cancelled");
         return std::nullopt;
     }
-    trace_.Line("JRE Not Found dialog: " + folder + " with " + jvmPath);
+    trace_.Line({"JRE Not Found dialog: ", folder, " with ", jvmPath});
     if (context.found.path != jvmPath) context.found = FindJvmLibrary(os_, layout_, folder, criteria.jvmType);
     JavaRuntime runtime = RuntimeAt(os_, layout_, folder, context.found, RuntimeOrigin::ChosenByUser);
     trace_.Line(settings.WriteJrePath(folder) ? "JRE Path stored" : "JRE Path not stored");
@@ -352,8 +353,8 @@ void Launch::SetEnvironment(const LaunchPlace& place, const SettingsFile& settin
     SetEnvironmentSettings(os_, environment);
     if (trace_.On()) {
         std::string names;
-        for (const auto& variable : environment) names += " " + variable.first;
-        if (!names.empty()) trace_.Line("environment set:" + names);
+        for (const auto& variable : environment) (names += ' ') += variable.first;
+        if (!names.empty()) trace_.Line({"environment set:", names});
     }
 }
 
@@ -380,13 +381,13 @@ void Launch::StartSplash(const SettingsFile& settings, const Arguments& argument
         ReadJarEntry(os_, jar_, jarSplash_, kPictureLimit, picture.bytes))
         shown = jarSplash_ + " in " + jar_;
     if (!picture.path.empty() || !picture.bytes.empty()) splashStarted_ = ui_.StartSplash(picture, display.splashShadow);
-    trace_.Line(splashStarted_ ? "splash: " + shown : "splash: none");
+    trace_.Line({"splash: ", splashStarted_ ? std::string_view(shown) : "none"});
 }
 
 int Launch::Start(const PreparedLaunch& prepared) {
     const JavaRuntime& runtime = prepared.runtime;
     const Status loaded = vm_.Load(runtime);
-    trace_.Line("load " + runtime.jvmLibrary + ": " + Outcome(bool(loaded)));
+    trace_.Line({"load ", runtime.jvmLibrary, ": ", Outcome(bool(loaded))});
     if (!loaded) {
         Show(loaded.Error());
         return -1;
@@ -397,7 +398,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
     events.crashed = &Launch::VmCrashed;
     events.context = this;
     const Status created = vm_.Create(prepared.options, prepared.outputFile, prepared.errorFile, events);
-    trace_.Line(std::string("create the VM: ") + Outcome(bool(created)));
+    trace_.Line({"create the VM: ", Outcome(bool(created))});
     if (!created) {
         Show(created.Error());
         return -1;
@@ -407,7 +408,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
     std::string mainClass = prepared.mainClass;
     if (!prepared.mainModule.empty()) {
         Expected<std::string> resolved = vm_.ModuleMainClass(prepared.mainModule, prepared.mainClass);
-        trace_.Line("main class of module " + prepared.mainModule + ": " + (resolved ? *resolved : "failed"));
+        trace_.Line({"main class of module ", prepared.mainModule, ": ", resolved ? std::string_view(*resolved) : "failed"});
         if (!resolved) {
             Show(resolved.Error());
             return -1;
@@ -417,7 +418,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
     secondaryMain_ = SecondaryMain{vm_.Vm(), mainClass, prepared.arguments.utf8, vm_.NativeEncoding()};
     handOvers_.Open(&SecondaryMain::Call, &secondaryMain_);
     const Status ran = vm_.CallMain(mainClass, prepared.arguments);
-    trace_.Line("main of " + mainClass + ": " + Outcome(bool(ran)));
+    trace_.Line({"main of ", mainClass, ": ", Outcome(bool(ran))});
     if (!ran) {
         Show(ran.Error());
         return -1;
@@ -426,7 +427,7 @@ int Launch::Start(const PreparedLaunch& prepared) {
     // that for success. An application thread that calls System.exit later
     // still decides the code.
     if (vm_.MainThrew()) {
-        trace_.Line("main of " + mainClass + " ended with an exception");
+        trace_.Line({"main of ", mainClass, " ended with an exception"});
         return 1;
     }
     return 0;

@@ -57,7 +57,7 @@ bool UserSettingsPathFor(Os& os, const RuntimeLayout& layout, const std::string&
     std::string folder;
     if (!os.GetEnv(layout.userSettingsVariable, folder) || folder.empty()) {
         std::string home;
-        if (layout.userSettingsFallback.empty() || !os.GetEnv("HOME", home) || home.empty()) return false;
+        if (!*layout.userSettingsFallback || !os.GetEnv("HOME", home) || home.empty()) return false;
         folder = WithTrailingSeparator(home, layout) + layout.userSettingsFallback;
     }
     const size_t separator = FindLastCharacter(modulePath, layout.separator);

@@ -7,7 +7,7 @@ namespace launcher {
 
 namespace {
 
-// Built before main, so that no thread ever races to build them.
+// Constants: no thread ever races to build them.
 const RuntimeLayout kWindowsLayout{
     .separator = '\\',
     .serverVm = "bin\\server\\jvm.dll",
@@ -33,6 +33,7 @@ const RuntimeLayout kWindowsLayout{
     .systemLibraryFolders = "",
 };
 
+#if LAUNCHER_POSIX_RULES
 // The folders of Debian's multiarch layout for this processor.
 #if defined(__x86_64__)
 #define LAUNCHER_MULTIARCH "x86_64-linux-gnu"
@@ -77,12 +78,15 @@ const RuntimeLayout kPosixLayout{
     .systemLibraryFolders = "/usr/java/packages/lib:/usr/lib/" LAUNCHER_MULTIARCH "/jni:/lib/" LAUNCHER_MULTIARCH
                             ":/usr/lib/" LAUNCHER_MULTIARCH ":/usr/lib/jni:/usr/lib64:/lib64:/lib:/usr/lib",
 };
+#endif
 
 }  // namespace
 
 const RuntimeLayout& WindowsLayout() { return kWindowsLayout; }
 
+#if LAUNCHER_POSIX_RULES
 const RuntimeLayout& PosixLayout() { return kPosixLayout; }
+#endif
 
 std::string WithTrailingSeparator(const std::string& folder, const RuntimeLayout& layout) {
     if (folder.empty() || folder.back() == layout.separator) return folder;

@@ -10,8 +10,12 @@ void Trace::Start(Os& os) {
     os_ = &os;
 }
 
-void Trace::Line(const std::string& text) const {
-    if (os_) os_->AppendToFile(path_, text + "\n");
+void Trace::Line(std::initializer_list<std::string_view> pieces) const {
+    if (!os_) return;
+    std::string text;
+    for (std::string_view piece : pieces) text += piece;
+    text += '\n';
+    os_->AppendToFile(path_, text);
 }
 
 }  // namespace launcher

@@ -27,7 +27,7 @@ bool ErrorFileOf(const std::vector<std::string>& options, std::string& file) {
 std::string LauncherDataRoot(Os& os, const RuntimeLayout& layout) {
     const char s = layout.separator;
     std::string base;
-    if ((!os.GetEnv(layout.userCacheVariable, base) || base.empty()) && !layout.homeCacheFolder.empty() &&
+    if ((!os.GetEnv(layout.userCacheVariable, base) || base.empty()) && *layout.homeCacheFolder &&
         os.GetEnv("HOME", base) && !base.empty())
         base = WithTrailingSeparator(base, layout) + layout.homeCacheFolder;
     // A relative folder would change with the current folder.

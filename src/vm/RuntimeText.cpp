@@ -104,12 +104,12 @@ Status CarryList(Os& os, const RuntimeLayout& layout, const char* option, std::v
         changed = true;
         if (!Shorten(os, entry, shortened)) {
             if (!NamesNothing(os, entry)) return Fail(WithText(IDS_PATH_NOT_CARRIED, entry));
-            trace.Line(std::string("left out of ") + option + " as it names nothing: " + entry);
+            trace.Line({"left out of ", option, " as it names nothing: ", entry});
             continue;
         }
         carried.push_back(shortened);
     }
-    if (changed) trace.Line(std::string("given as ") + option + JoinClassPath(layout, carried));
+    if (changed && trace.On()) trace.Line({"given as ", option, JoinClassPath(layout, carried)});
     for (std::string& entry : carried)
         if (!os.TextTo(Charset::CodePage, std::string(entry), entry))
             return Fail(WithText(IDS_PATH_NOT_CARRIED, entry));
@@ -138,7 +138,7 @@ Status CarryOption(Os& os, const RuntimeLayout& layout, std::string& option, con
         text += shortened;
     }
     if (!os.TextTo(Charset::CodePage, text, bytes)) return Fail(WithText(IDS_PATH_NOT_CARRIED, option));
-    trace.Line("given as " + text);
+    trace.Line({"given as ", text});
     option = std::move(bytes);
     return Status();
 }
@@ -160,7 +160,7 @@ void CarryCommand(Os& os, std::vector<std::string>& command, const Trace& trace)
             command[i] = std::move(bytes);
             continue;
         }
-        trace.Line("sun.java.command not given: the code page cannot hold " + command[i]);
+        trace.Line({"sun.java.command not given: the code page cannot hold ", command[i]});
         command.clear();
         return;
     }
@@ -190,7 +190,7 @@ Expected<VmOptionSet> RuntimeOptions(Os& os, const RuntimeLayout& layout, const 
     // page cannot carry is left to the VM's default rather than failing.
     for (std::string& option : carried.errorReport)
         if (!CarryOption(os, layout, option, trace)) {
-            trace.Line("fatal error report: the VM's default place, the code page cannot carry " + option);
+            trace.Line({"fatal error report: the VM's default place, the code page cannot carry ", option});
             carried.errorReport.clear();
             break;
         }

@@ -223,7 +223,7 @@ VmOptionSet BuildVmOptions(Os& os, const RuntimeLayout& layout, const OptionSour
              SplitList(expanded.substr(modulePathOption.size()), std::string(1, layout.pathListSeparator)))
             if (!entry.empty()) options.modulePath.push_back(entry);
     }
-    if (!settings.libraryPath.empty() && layout.libraryPathVariable.empty()) {
+    if (!settings.libraryPath.empty() && !*layout.libraryPathVariable) {
         // The configured folders first, then the application's own folder and
         // the current one, then the search path, and last the runtime's lib.
         const std::string list(1, layout.pathListSeparator);
@@ -279,7 +279,7 @@ std::vector<std::string> ExtendSearchPath(Os& os, const RuntimeLayout& layout, c
     std::vector<std::string> notAdded;
     if (settings.systemPath.empty()) return notAdded;
     const std::string list(1, layout.pathListSeparator);
-    os.SetEnv(layout.pathVariable, os.ExpandEnvironment("%" + layout.pathVariable + "%" + list + settings.systemPath));
+    os.SetEnv(layout.pathVariable, os.ExpandEnvironment(std::string(1, '%') + layout.pathVariable + "%" + list + settings.systemPath));
     for (const std::string& folder : SplitList(os.ExpandEnvironment(settings.systemPath), list))
         if (!folder.empty() && !os.AddLibraryFolder(folder)) notAdded.push_back(folder);
     return notAdded;

@@ -192,7 +192,7 @@ TEST(BuildVmOptionsAndExtendSearchPath, LibraryPathOptionAndSearchPath) {
         // without the option (no LD_LIBRARY_PATH here), not . nor PATH.
         {"Linux: both separators, the system's folders after", PosixLayout(), "/opt/app/", "/usr/lib/jvm/jdk/",
          "/opt/native;/opt/more:%APP%", "/opt/app/bin", "/usr/bin",
-         "-Djava.library.path=/opt/native:/opt/more:C:\\App:/opt/app/:" + PosixLayout().systemLibraryFolders,
+         "-Djava.library.path=/opt/native:/opt/more:C:\\App:/opt/app/:" + std::string(PosixLayout().systemLibraryFolders),
          "/usr/bin:/opt/app/bin", {"/opt/app/bin"}},
     };
     for (const Case& c : cases) {

@@ -24,10 +24,11 @@ def test_a_module_launch_gives_the_vm_its_module_path_and_module(app):
                                                   "STANDIN_CLASSES": "com/example/Main"})
 
     assert outcome.code == 0, outcome.describe()
-    # No class path; "Module Path" and the parameters' one joined into one.
+    # No class path, and so one entry that names nothing rather than the
+    # current folder; "Module Path" and the parameters' one joined into one.
     assert outcome.vm_creation()["options"] == [
-        "-Djava.class.path=", "--module-path=" + win_path(app.folder) + "\\mods;C:\\fx\\lib",
-        "--add-modules=app", "-Xmx64m"]
+        "-Djava.class.path=" + win_path(app.folder) + "\\tool.exe.no-class-path",
+        "-Dsun.java.command=app one two words", "--module-path=" + win_path(app.folder) + "\\mods;C:\\fx\\lib", "--add-modules=app", "-Xmx64m"]
     mains = outcome.logged("main")
     assert [m["class"] for m in mains] == ["com/example/Main"]
     assert [a["text"] for a in mains[0]["args"]] == ["one", "two words"]

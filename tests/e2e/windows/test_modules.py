@@ -28,7 +28,8 @@ def test_a_module_launch_gives_the_vm_its_module_path_and_module(app):
     # current folder; "Module Path" and the parameters' one joined into one.
     assert outcome.vm_creation()["options"] == [
         "-Djava.class.path=" + win_path(app.folder) + "\\tool.exe.no-class-path",
-        "-Dsun.java.command=app one two words", "--module-path=" + win_path(app.folder) + "\\mods;C:\\fx\\lib", "--add-modules=app", "-Xmx64m"]
+        "-Dsun.java.command=app one two words", "--module-path=" + win_path(app.folder) + "\\mods;C:\\fx\\lib",
+        "--add-modules=app", "-Xmx64m"]
     mains = outcome.logged("main")
     assert [m["class"] for m in mains] == ["com/example/Main"]
     assert [a["text"] for a in mains[0]["args"]] == ["one", "two words"]

@@ -167,7 +167,7 @@ TEST(StartupCache, DecisionFromTheFolder) {
         CacheAction action;
         Strings options;
         Strings removed;
-        std::string mark;
+        std::string mark = {};
     };
     // A file of a start that is gone.
     auto ended = [](const std::string& name) { return CacheFile{name, 0, kNow, true}; };
@@ -630,7 +630,9 @@ TEST(StartupCache, AnotherApplicationsFolderGoesWhenItsExecutableIsGoneOrItIsUnu
         KeepUpCacheFolders(m.os, root, c.own ? name : "tool-0000000000000000", '/', m.trace);
         EXPECT_EQ(m.os.folders.count(folder), c.traced ? 0u : 1u);
         EXPECT_EQ(m.os.files.count(cache), c.traced ? 0u : 1u);
-        if (c.traced) EXPECT_TRUE(Contains(m.Traced(), "startup cache: removed " + folder + c.traced)) << m.Traced();
+        if (c.traced) {
+            EXPECT_TRUE(Contains(m.Traced(), "startup cache: removed " + folder + c.traced)) << m.Traced();
+        }
     }
 }
 
@@ -684,7 +686,9 @@ TEST(StartupCache, OnlyAStartThatRanNormallyTrains) {
         EXPECT_EQ(!m.Folder(plan.folder).empty(), c.keptACache);
         // The next start, which may run normally, trains again.
         m.os.running.clear();
-        if (c.failed) EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+        if (c.failed) {
+            EXPECT_EQ(m.Prepare().action, CacheAction::Train);
+        }
     }
 }
 

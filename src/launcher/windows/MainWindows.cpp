@@ -3,8 +3,6 @@
 // windows for its user.
 #include <windows.h>
 
-#include <commctrl.h>
-
 #include "instance/InstanceChannel.h"
 #include "launcher/Launch.h"
 #include "launcher/SystemOs.h"
@@ -14,20 +12,13 @@
 
 namespace {
 
-// Thread locale, a first call into the window manager, the common controls
-// the dialog uses, and the window library's module state.
+// Thread locale, a first call into the window manager and the window
+// library's module state. The common controls are loaded only when a dialog
+// or a box needs them (InitializeCommonControls): on a normal start nothing
+// uses them, and loading them cost 60 ms before the splash under Wine.
 void InitializeModule(HINSTANCE instance) {
-    using launcher::SystemFunctionOf;
     SetThreadLocale(GetSystemDefaultLCID());
     DefWindowProcW(nullptr, 0, 0, 0);
-    INITCOMMONCONTROLSEX controls;
-    controls.dwSize = sizeof controls;
-    controls.dwICC = ICC_BAR_CLASSES | ICC_COOL_CLASSES;
-    // Not imported: the common controls are no known DLL, and the
-    // manifest's version 6 is found in the system's side-by-side store.
-    const auto initialize =
-        SystemFunctionOf<decltype(&InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
-    if (initialize) initialize(&controls);
     launcher::ui::InitializeWindowLibrary(instance);
 }
 

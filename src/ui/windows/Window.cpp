@@ -1,8 +1,12 @@
 // Win32 only: the window library: module state, class registration, and the binding of window objects to native windows.
 #include "ui/windows/Window.h"
 
+#include <commctrl.h>
+
 #include <string>
 #include <vector>
+
+#include "support/windows/SystemLibraries.h"
 
 namespace launcher {
 namespace ui {
@@ -54,6 +58,20 @@ void InitializeWindowLibrary(HINSTANCE instance) {
     state.instance = instance;
     if (state.creatingWindowSlot == TLS_OUT_OF_INDEXES) state.creatingWindowSlot = TlsAlloc();
     if (state.creatingDialogSlot == TLS_OUT_OF_INDEXES) state.creatingDialogSlot = TlsAlloc();
+}
+
+void InitializeCommonControls() {
+    static bool initialized = false;
+    if (initialized) return;
+    initialized = true;
+    INITCOMMONCONTROLSEX controls;
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES | ICC_COOL_CLASSES;
+    // Not imported: the common controls are no known DLL, and the
+    // manifest's version 6 is found in the system's side-by-side store.
+    const auto initialize =
+        SystemFunctionOf<decltype(&InitCommonControlsEx)>(L"comctl32.dll", "InitCommonControlsEx");
+    if (initialize) initialize(&controls);
 }
 
 void ReleaseWindowLibrary() {

@@ -16,6 +16,11 @@ void InitializeWindowLibrary(HINSTANCE instance);
 void ReleaseWindowLibrary();
 HINSTANCE ModuleInstance();
 
+// Loads the common controls (version 6, as the manifest asks) and registers
+// the classes the dialog uses, once per process; called before the first
+// dialog or message box, from the thread that shows it.
+void InitializeCommonControls();
+
 // Registers `windowClass` (its hInstance is set to ModuleInstance()) unless
 // this process registered a class of that name already. The name must be a
 // constant: it is kept until the classes are released. Returns false when

@@ -4,6 +4,7 @@
 #include "support/windows/SystemLibraries.h"
 #include "support/windows/WideText.h"
 #include "ui/windows/JreNotFoundDialog.h"
+#include "ui/windows/Window.h"
 
 namespace launcher {
 namespace ui {
@@ -18,6 +19,7 @@ void WindowedUi::ShowError(const std::string& text) {
     // The splash goes first, so that nothing lies over the box; the box has
     // no owner, as every box without a splash.
     splash_.Stop();
+    InitializeCommonControls();
     MessageBoxW(nullptr, WideText(text), nullptr, MB_OK | MB_ICONERROR);
 }
 
@@ -31,6 +33,7 @@ bool WindowedUi::SetApplicationId(const std::string& id) {
 
 bool WindowedUi::ShowJreNotFound(const std::string& message, JvmLibraryFinder finder, std::string& folder,
                                  std::string& jvmPath) {
+    InitializeCommonControls();
     JreNotFoundDialog dialog(texts_, message, finder);
     // OK is enabled only while a library was found; a forged OK command
     // without one counts as Cancel rather than remembering no folder.

@@ -33,11 +33,23 @@ void CheckManifest(const std::string& text) {
                        Quoted(text) + " gave the word " + Quoted(word));
         }
     }
-    // For a runtime without a module list, every word of the manifest is an option.
-    const std::vector<std::string> options = launcher::ManifestOptions(manifest);
-    FUZZ_CHECK(options.size() ==
+    // Every word of the manifest is an option or passed over, and an option
+    // is one module/package pair or module.
+    std::vector<std::string> passedOver;
+    const std::vector<std::string> options =
+        launcher::ManifestOptions(manifest, 17, launcher::ReleaseFile(), launcher::ImagePackages(), &passedOver);
+    FUZZ_CHECK(options.size() + passedOver.size() ==
                    manifest.addOpens.size() + manifest.addExports.size() + manifest.enableNativeAccess.size(),
                Quoted(text));
+    for (const std::string& option : options) {
+        const size_t value = option.find('=') + 1;
+        const std::string target = option.substr(value, option.rfind('=') - value);
+        FUZZ_CHECK(option.compare(0, 23, "--enable-native-access=") == 0 ||
+                       (option.find('=', value) == option.rfind('=') && option.find(',') == std::string::npos &&
+                        target.find('/') != 0 && target.find('/') != std::string::npos &&
+                        target.find('/') == target.rfind('/') && target.back() != '/'),
+                   Quoted(text) + " gave " + Quoted(option));
+    }
 }
 
 void CheckModuleInfo(const std::string& bytes) {

@@ -299,10 +299,13 @@ std::optional<std::string> Launch::MainClassFromJar(const std::vector<std::strin
     JarManifest manifest;
     if (classPath.empty() || !ReadJarManifest(os_, classPath[0], manifest) || manifest.mainClass.empty())
         return std::nullopt;
+    // The image's packages are read only for a manifest that names some.
+    const ImagePackages packages = manifest.addOpens.empty() && manifest.addExports.empty()
+                                       ? ImagePackages()
+                                       : ReadImagePackages(os_, layout_, runtime.home);
     std::vector<std::string> passedOver;
-    manifestOptions = ManifestOptions(manifest, runtime.release, &passedOver);
-    for (const std::string& pair : passedOver)
-        trace_.Line({"manifest: ", pair, " passed over, the runtime has no such module"});
+    manifestOptions = ManifestOptions(manifest, runtime.version.Feature(), runtime.release, packages, &passedOver);
+    for (const std::string& line : passedOver) trace_.Line({"manifest: ", line});
     jar_ = classPath[0];
     jarSplash_ = manifest.splashImage;
     trace_.Line({"main class ", manifest.mainClass, " from the manifest of ", classPath[0]});

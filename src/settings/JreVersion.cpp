@@ -47,6 +47,11 @@ std::string JreVersion::Text() const {
     return text;
 }
 
+int32_t JreVersion::Feature() const {
+    if (count == 0) return 0;
+    return numbers[0] == 1 ? numbers[1] : numbers[0];
+}
+
 int JreVersion::Compare(const JreVersion& other) const {
     for (int k = 0; k < 4; ++k) {
         if (numbers[k] < other.numbers[k]) return -1;

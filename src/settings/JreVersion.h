@@ -26,6 +26,8 @@ struct JreVersion {
     // The numbers with dots, without the trailing 0 and 65535 components
     // ("0.0.0.0" when none is left).
     std::string Text() const;
+    // The feature release: 17 for 17.0.2, 8 for 1.8.0_381, 0 for no numbers.
+    int32_t Feature() const;
     // -1, 0 or 1 as this version is lower than, equal to or higher than `other`.
     int Compare(const JreVersion& other) const;
     bool SameNumbers(const JreVersion& other) const;

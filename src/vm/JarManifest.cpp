@@ -225,20 +225,43 @@ bool ReadJarManifest(Os& os, const std::string& path, JarManifest& manifest) {
     return true;
 }
 
-std::vector<std::string> ManifestOptions(const JarManifest& manifest, const ReleaseFile& runtime,
-                                         std::vector<std::string>* passedOver) {
+std::vector<std::string> ManifestOptions(const JarManifest& manifest, int feature, const ReleaseFile& runtime,
+                                         const ImagePackages& packages, std::vector<std::string>* passedOver) {
     std::vector<std::string> options;
+    const auto passOver = [passedOver](const std::string& what, const char* why) {
+        if (passedOver) passedOver->push_back(what + " passed over, " + why);
+    };
     const auto take = [&](const std::vector<std::string>& pairs, const char* option) {
         for (const std::string& pair : pairs) {
-            const std::string module = pair.substr(0, pair.find('/'));
-            if (runtime.modules.empty() || ListsModule(runtime, module)) options.push_back(option + pair + "=ALL-UNNAMED");
-            else if (passedOver) passedOver->push_back(pair);
+            const size_t slash = pair.find('/');
+            // One module, one package: a value that would give the VM
+            // other targets or more than one pair is no pair.
+            const bool wellFormed = slash != 0 && slash != std::string::npos && slash + 1 < pair.size() &&
+                                    pair.find_first_of("/=,", slash + 1) == std::string::npos &&
+                                    pair.find_first_of("=,") == std::string::npos;
+            const std::string module = pair.substr(0, slash);
+            if (feature != 0 && feature < 9)
+                passOver(pair, "the runtime has no modules");
+            else if (!wellFormed)
+                passOver(pair, "it is no module/package pair");
+            else if (!runtime.modules.empty() && !ListsModule(runtime, module))
+                passOver(pair, "the runtime has no such module");
+            else if (!packages.Has(std::string_view(pair).substr(slash + 1)))
+                passOver(pair, "the runtime has no such package");
+            else
+                options.push_back(option + pair + "=ALL-UNNAMED");
         }
     };
     take(manifest.addOpens, "--add-opens=");
     take(manifest.addExports, "--add-exports=");
-    for (const std::string& module : manifest.enableNativeAccess)
-        options.push_back("--enable-native-access=" + module);
+    // java -jar reads Enable-Native-Access from Java 22 on; before, the VM
+    // either does not know the option or restricts the named modules by it.
+    for (const std::string& module : manifest.enableNativeAccess) {
+        if (feature != 0 && feature < 22)
+            passOver("Enable-Native-Access: " + module, "the runtime takes it from a manifest from Java 22 on");
+        else
+            options.push_back("--enable-native-access=" + module);
+    }
     return options;
 }
 

@@ -8,6 +8,7 @@
 #include "discovery/Release.h"
 #include "support/Os.h"
 #include "support/RuntimeLayout.h"
+#include "vm/RuntimeImage.h"
 
 namespace launcher {
 
@@ -50,11 +51,16 @@ bool ModuleOnPath(Os& os, const RuntimeLayout& layout, const std::vector<std::st
 
 // The VM options the manifest asks for: --add-opens=M/P=ALL-UNNAMED,
 // --add-exports=M/P=ALL-UNNAMED and --enable-native-access=ALL-UNNAMED.
-// As java -jar does, a pair whose module the runtime does not have is
-// passed over (the VM would warn of it): the runtime's modules are those its
-// release file lists (none: every pair is taken), and the pairs passed over
-// are added to `passedOver`.
-std::vector<std::string> ManifestOptions(const JarManifest& manifest, const ReleaseFile& runtime = ReleaseFile(),
+// As java -jar does, a runtime takes only what it can: no pair before Java 9
+// (`feature`, the runtime's feature version; 0 when unknown takes all), no
+// pair whose module the runtime does not have (its release file's list of
+// modules; none: every module) or whose package its image does not hold
+// (the VM would warn of each), no text that is not a module/package pair,
+// and Enable-Native-Access from Java 22 on. What is passed over is added to
+// `passedOver`, a line each with the reason.
+std::vector<std::string> ManifestOptions(const JarManifest& manifest, int feature = 0,
+                                         const ReleaseFile& runtime = ReleaseFile(),
+                                         const ImagePackages& packages = ImagePackages(),
                                          std::vector<std::string>* passedOver = nullptr);
 
 }  // namespace launcher

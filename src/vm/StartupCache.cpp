@@ -115,11 +115,7 @@ std::string UseMark(const CachePlan& plan, uint32_t process) {
 
 }  // namespace
 
-int FeatureVersion(const std::string& version) {
-    const JreVersion parsed = JreVersion::Parse(version, 0);
-    if (parsed.count == 0) return 0;
-    return parsed.numbers[0] == 1 ? parsed.numbers[1] : parsed.numbers[0];
-}
+int FeatureVersion(const std::string& version) { return JreVersion::Parse(version, 0).Feature(); }
 
 CacheKind CacheKindFor(const CacheRuntime& runtime, std::string& why) {
     const int feature = FeatureVersion(runtime.version);

@@ -116,14 +116,84 @@ TEST(JarManifest, MainSectionAttributes) {
                                         "--enable-native-access=ALL-UNNAMED"}));
     // Pairs of modules the runtime lacks are passed over, as java -jar does.
     std::vector<std::string> passedOver;
-    EXPECT_EQ(ManifestOptions(manifest, ParseRelease("MODULES=\"java.base java.logging\"\n"), &passedOver),
+    EXPECT_EQ(ManifestOptions(manifest, 17, ParseRelease("MODULES=\"java.base java.logging\"\n"), ImagePackages(),
+                              &passedOver),
               (std::vector<std::string>{"--add-opens=java.base/java.lang=ALL-UNNAMED",
-                                        "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED",
-                                        "--enable-native-access=ALL-UNNAMED"}));
-    EXPECT_EQ(passedOver, std::vector<std::string>{"java.desktop/sun.awt"});
+                                        "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED"}));
+    EXPECT_EQ(passedOver, (std::vector<std::string>{
+                              "java.desktop/sun.awt passed over, the runtime has no such module",
+                              "Enable-Native-Access: ALL-UNNAMED passed over, the runtime takes it from a manifest "
+                              "from Java 22 on"}));
     // A value continued on the next line is one value; LF-only line ends.
     EXPECT_EQ(ParseManifest("Main-Cl\n ass: x\nMain-Class: a.\n B\n").mainClass, "a.B");
     EXPECT_EQ(ParseManifest("Manifest-Version: 1.0\n").mainClass, "");
+}
+
+// An image's header and tables as lib/modules lays them out: the hash
+// table (its redirections and offsets), the locations, then the names.
+std::string ModulesImage(const std::string& names, uint32_t magic = 0xCAFEDADA) {
+    const auto word = [](uint32_t value) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xFF);
+        return bytes;
+    };
+    const uint32_t entries = 2, locations = 12;
+    return word(magic) + word(0x10000) + word(0) + word(entries) + word(entries) + word(locations) +
+           word(static_cast<uint32_t>(names.size())) + std::string(entries * 8 + locations, 'x') + names +
+           std::string(100, 'r');
+}
+
+TEST(JarManifest, OnlyWhatTheRuntimeTakes) {
+    static const char kNames[] = "\0java/lang\0java.base\0sun/awt/X11\0java.desktop\0";
+    const std::string names(kNames, sizeof kNames - 1);
+    FakeOs os;
+    os.files["/jdk/lib/modules"] = ModulesImage(names);
+    os.files["/old/lib/modules"] = ModulesImage(names, 0xDADAFECA);
+    os.files["/odd/lib/modules"] = ModulesImage(std::string("\0a/b\0", 6));
+    const ImagePackages image = ReadImagePackages(os, PosixLayout(), "/jdk/");
+    ASSERT_TRUE(image.Known());
+    EXPECT_TRUE(image.Has("sun.awt.X11"));
+    EXPECT_FALSE(image.Has("com.apple.eawt"));
+    EXPECT_FALSE(image.Has("sun.awt"));  // a part of a name is none
+    // An image that does not read as one has every package.
+    for (const char* home : {"/none/", "/old/", "/odd/"}) {
+        EXPECT_FALSE(ReadImagePackages(os, PosixLayout(), home).Known()) << home;
+        EXPECT_TRUE(ReadImagePackages(os, PosixLayout(), home).Has("com.apple.eawt")) << home;
+    }
+    os.files["/cut/lib/modules"] = ModulesImage(names).substr(0, 60);
+    EXPECT_FALSE(ReadImagePackages(os, PosixLayout(), "/cut/").Known());
+
+    struct Case {
+        const char* name;
+        const char* manifest;
+        int feature;
+        std::vector<std::string> options;
+        std::vector<std::string> passedOver;
+    };
+    const Case cases[] = {
+        {"a package of another platform", "Add-Opens: java.desktop/sun.awt.X11 java.desktop/com.apple.eawt\n", 17,
+         {"--add-opens=java.desktop/sun.awt.X11=ALL-UNNAMED"},
+         {"java.desktop/com.apple.eawt passed over, the runtime has no such package"}},
+        {"Java 8 has no modules", "Add-Exports: java.base/java.lang\nEnable-Native-Access: ALL-UNNAMED\n", 8, {},
+         {"java.base/java.lang passed over, the runtime has no modules",
+          "Enable-Native-Access: ALL-UNNAMED passed over, the runtime takes it from a manifest from Java 22 on"}},
+        {"texts that are no pair", "Add-Opens: java.base java.base/ /java.lang java.base/java.lang=x a/b/c a/b,c\n",
+         0, {},
+         {"java.base passed over, it is no module/package pair", "java.base/ passed over, it is no module/package pair",
+          "/java.lang passed over, it is no module/package pair",
+          "java.base/java.lang=x passed over, it is no module/package pair",
+          "a/b/c passed over, it is no module/package pair", "a/b,c passed over, it is no module/package pair"}},
+        {"native access from 22 on", "Enable-Native-Access: ALL-UNNAMED\n", 22,
+         {"--enable-native-access=ALL-UNNAMED"}, {}},
+        {"a runtime of unknown version takes it", "Enable-Native-Access: ALL-UNNAMED\n", 0,
+         {"--enable-native-access=ALL-UNNAMED"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> passedOver;
+        EXPECT_EQ(ManifestOptions(ParseManifest(c.manifest), c.feature, ReleaseFile(), image, &passedOver), c.options);
+        EXPECT_EQ(passedOver, c.passedOver);
+    }
 }
 
 TEST(JarManifest, ReadFromTheJar) {

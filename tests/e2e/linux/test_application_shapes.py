@@ -103,17 +103,27 @@ def test_a_manifest_naming_modules_the_runtime_lacks_starts_as_with_java_jar(jdk
     folder = tmp_path / "tool"
     folder.mkdir()
     report = tmp_path / "report.txt"
-    # A jar made for another runtime: a module of Oracle's Java 8 plugin, and
-    # one of no runtime at all, beside a module every runtime has.
+    # A jar made for other runtimes: a module of Oracle's Java 8 plugin, one of
+    # no runtime at all, and packages of java.desktop on macOS and Windows only,
+    # beside pairs every runtime has.
     jar(jdk, folder / "tool.jar", fixture_classes, ["fixture/WriteArgs.class", "fixture/Report.class"],
         "Main-Class: fixture.WriteArgs\nAdd-Exports: jdk.deploy/com.sun.deploy.config java.base/sun.nio.ch\n"
-        "Add-Opens: no.such.module/a.b java.base/java.lang\n")
+        "  java.desktop/com.apple.eawt java.desktop/sun.awt.windows\n"
+        "Add-Opens: no.such.module/a.b java.base/java.lang java.desktop/com.apple.eawt java.desktop/sun.awt.X11\n")
     exe = install(folder, {"Java Runtime Environment": {"JRE Path": str(jdk.home),
                                                         "Virtual Machine Parameters": f"-Dout={report}"},
                            "Class Path": {"Class Path": "%KX_APP_HOME%/tool.jar"}}, name="tool")
 
-    run = subprocess.run([str(exe)], cwd=folder, env=linux_environment(), capture_output=True, text=True, timeout=120)
+    trace = tmp_path / "trace.txt"
+    run = subprocess.run([str(exe)], cwd=folder, env=linux_environment({"KX_LAUNCHER_TRACE": str(trace)}),
+                         capture_output=True, text=True, timeout=120)
     java = subprocess.run([str(jdk.home / "bin" / "java"), f"-Dout={report}", "-jar", str(folder / "tool.jar")],
                           cwd=folder, env=linux_environment(), capture_output=True, text=True, timeout=120)
 
     assert (run.returncode, run.stdout, run.stderr) == (java.returncode, java.stdout, java.stderr) == (0, "", "")
+    # What the runtime has is still given.
+    traced = trace.read_text(encoding="utf-8")
+    for option in ("--add-opens=java.desktop/sun.awt.X11=ALL-UNNAMED", "--add-opens=java.base/java.lang=ALL-UNNAMED",
+                   "--add-exports=java.base/sun.nio.ch=ALL-UNNAMED"):
+        assert f"  {option}\n" in traced
+    assert "manifest: java.desktop/com.apple.eawt passed over, the runtime has no such package" in traced

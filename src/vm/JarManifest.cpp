@@ -237,7 +237,7 @@ std::vector<std::string> ManifestOptions(const JarManifest& manifest, int featur
             // One module, one package: a value that would give the VM
             // other targets or more than one pair is no pair.
             const bool wellFormed = slash != 0 && slash != std::string::npos && slash + 1 < pair.size() &&
-                                    pair.find_first_of("/=,", slash + 1) == std::string::npos &&
+                                    pair.find('/', slash + 1) == std::string::npos &&
                                     pair.find_first_of("=,") == std::string::npos;
             const std::string module = pair.substr(0, slash);
             if (feature != 0 && feature < 9)

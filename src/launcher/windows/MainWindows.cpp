@@ -14,8 +14,8 @@ namespace {
 
 // Thread locale, a first call into the window manager and the window
 // library's module state. The common controls are loaded only when a dialog
-// or a box needs them (InitializeCommonControls): on a normal start nothing
-// uses them, and loading them cost 60 ms before the splash under Wine.
+// or a box needs them (InitializeCommonControls): a normal start never uses
+// them, and under Wine their load delayed the splash.
 void InitializeModule(HINSTANCE instance) {
     SetThreadLocale(GetSystemDefaultLCID());
     DefWindowProcW(nullptr, 0, 0, 0);

@@ -24,6 +24,8 @@ struct ModuleState {
     // Thread-local slots of the objects being created (see below).
     DWORD creatingWindowSlot = TLS_OUT_OF_INDEXES;
     DWORD creatingDialogSlot = TLS_OUT_OF_INDEXES;
+    // The common controls are loaded and their classes registered.
+    bool commonControls = false;
 };
 
 // Set up before main and torn down after it: no thread races to build it.
@@ -61,9 +63,9 @@ void InitializeWindowLibrary(HINSTANCE instance) {
 }
 
 void InitializeCommonControls() {
-    static bool initialized = false;
-    if (initialized) return;
-    initialized = true;
+    ModuleState& state = State();
+    if (state.commonControls) return;
+    state.commonControls = true;
     INITCOMMONCONTROLSEX controls;
     controls.dwSize = sizeof controls;
     controls.dwICC = ICC_BAR_CLASSES | ICC_COOL_CLASSES;
